@@ -1,0 +1,28 @@
+#include "app/application.h"
+
+#include "app/layout.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QStyleFactory>
+
+using namespace Qt::StringLiterals;
+
+namespace shoeshop {
+
+void prepareApplication(QApplication &app)
+{
+    app.setApplicationName(u"shoeshop"_s);
+    app.setDesktopFileName(u"shoeshop"_s);
+    app.setStyle(QStyleFactory::create(u"Fusion"_s));
+    // Where the window's face is missing, a rounded bold face from the distribution stands in.
+    QFont::insertSubstitutions(layout::FontFace.toString(),
+                               {u"Comfortaa"_s, u"Quicksand"_s, u"DejaVu Sans"_s});
+    QIcon icon;
+    icon.addFile(u":/shoeshop/shoeshop-32.png"_s);
+    icon.addFile(u":/shoeshop/shoeshop-256.png"_s);
+    app.setWindowIcon(icon);
+}
+
+} // namespace shoeshop

@@ -1,0 +1,28 @@
+// A push button in graphical style: its face is a flat fill of its back colour (red means red),
+// with the usual raised or sunken edge around it.
+#pragma once
+
+#include "app/colour.h"
+
+#include <QPushButton>
+
+namespace shoeshop {
+
+class CommandButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    using QPushButton::QPushButton;
+
+    void setBackColor(Colour colour);
+    Colour backColor() const { return back_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Colour back_ = 0x8000000F;
+};
+
+} // namespace shoeshop

@@ -1,0 +1,61 @@
+// Every control of the window by its own name. Handlers take this set and make their settings
+// on it; they know nothing of how the window is built.
+#pragma once
+
+#include "app/brand_list.h"
+#include "app/command_button.h"
+#include "app/surface.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <array>
+
+namespace shoeshop {
+
+struct Controls
+{
+    Surface *frmMain = nullptr;
+
+    // Child-window controls
+    CommandButton *cmdReorder = nullptr;
+    CommandButton *cmdCalculate = nullptr;
+    CommandButton *cmdClear = nullptr;
+    CommandButton *cmdExit = nullptr;
+    BrandList *lstBrands = nullptr;
+    QGroupBox *frmSize = nullptr;
+    QGroupBox *frmAdultStyles = nullptr;
+    QGroupBox *frmQuantity = nullptr;
+    QGroupBox *frmChildStyles = nullptr;
+    std::array<QRadioButton *, 2> optSize{};
+    std::array<QCheckBox *, 5> chkAdult{};
+    std::array<QCheckBox *, 5> chkChild{};
+    std::array<QRadioButton *, 5> optAmount{}; // members 1 to 4; there is no member 0
+
+    // Surface-drawn controls
+    Shape *Shape1 = nullptr;
+    Shape *Shape2 = nullptr;
+    Shape *Shape3 = nullptr;
+    Shape *Shape4 = nullptr;
+    Shape *Shape5 = nullptr;
+    Shape *Shape6 = nullptr;
+    Shape *Shape7 = nullptr;
+    Shape *Shape8 = nullptr;
+    Shape *Shape9 = nullptr;
+    Shape *Shape10 = nullptr;
+    Label *lblBrand = nullptr;
+    Label *lblSize = nullptr;
+    Label *lblTotalCost = nullptr;
+    Label *lblGreeting = nullptr;
+    Label *lblTime = nullptr;
+    Line *LineHour = nullptr;
+    Line *LineMinute = nullptr;
+    Line *LineSecond = nullptr;
+    Picture *Image1 = nullptr;
+
+    QTimer *Timer1 = nullptr;
+};
+
+} // namespace shoeshop

@@ -1,0 +1,57 @@
+#include "app/start_up.h"
+
+#include "catalogue/catalogue_file.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace shoeshop {
+
+std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
+{
+    catalogue::ReadResult read = catalogue::readFile(cataloguePath);
+    if (!read.ok())
+        return read.error;
+    c.lstBrands->setSource(read.catalogue.bytes, read.catalogue.encoding);
+    for (const catalogue::Entry entry : read.catalogue.entries)
+        c.lstBrands->addItem(entry);
+
+    c.frmSize->setVisible(false);
+    c.frmAdultStyles->setVisible(false);
+    c.frmChildStyles->setVisible(false);
+    c.frmQuantity->setVisible(false);
+    c.cmdCalculate->setVisible(false);
+    c.cmdReorder->setVisible(false);
+    c.cmdClear->setVisible(false);
+    c.Shape2->setVisible(false);
+    c.Shape3->setVisible(false);
+    c.Shape4->setVisible(false);
+    c.Shape5->setVisible(false);
+    c.Shape6->setVisible(false);
+    c.Shape9->setVisible(false);
+    c.lblTotalCost->setVisible(false);
+    c.lblGreeting->setVisible(false);
+    c.LineHour->setVisible(false);
+    c.LineMinute->setVisible(false);
+    c.LineSecond->setVisible(false);
+    c.Shape8->setVisible(false);
+    c.lblTime->setVisible(false);
+    c.Shape7->setVisible(false);
+    c.lblSize->setVisible(false);
+    c.Shape10->setVisible(false);
+
+    c.Timer1->start();
+    return std::nullopt;
+}
+
+void reportStartUpFailure(const QString &error)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    std::fflush(stderr);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), error, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace shoeshop

@@ -1,0 +1,288 @@
+// The window as start-up leaves it: what shows, in which colour, where the focus is, and how a
+// catalogue that cannot be read ends the program before any window appears.
+#include "app/application.h"
+#include "app/layout.h"
+#include "app/main_window.h"
+#include "virtual_display.h"
+#include "window_probe.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace shoeshop;
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString writeCatalogue(const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(u"Shoes.Txt"_s);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the test catalogue");
+        file.write(bytes);
+        return path;
+    }
+
+    // A window started up and shown, as the program opens it.
+    std::unique_ptr<MainWindow> startWindow(const QByteArray &catalogue)
+    {
+        auto window = std::make_unique<MainWindow>(writeCatalogue(catalogue));
+        const auto error = window->load();
+        if (error)
+            qWarning("start-up failed: %s", qPrintable(*error));
+        window->show();
+        window->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window->window()))
+            qWarning("the window did not become active; focus checks may fail");
+        return window;
+    }
+
+    QTemporaryDir dir_;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        prepareApplication(*qApp);
+    }
+
+    void startState_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<qint64>("back"); // -1: the control has no back colour to check
+
+        const auto row = [](const char *name, bool visible, qint64 back = -1) {
+            QTest::newRow(name) << QString::fromLatin1(name) << visible << back;
+        };
+        using namespace Colours;
+        // The brand step, the picture and the exit button are all that shows.
+        row("lblBrand", true, Red);
+        row("Shape1", true);
+        row("lstBrands", true, Yellow);
+        row("Image1", true);
+        row("cmdExit", true, Red);
+        // The later steps wait hidden, in the colours of the layout.
+        row("lblSize", false, ButtonFace);
+        row("Shape10", false);
+        row("frmSize", false);
+        row("optSize[0]", false);
+        row("optSize[1]", false);
+        row("Shape2", false, ButtonFace);
+        row("frmAdultStyles", false);
+        row("chkAdult[0]", false);
+        row("chkAdult[4]", false);
+        row("frmChildStyles", false);
+        row("chkChild[2]", false);
+        row("Shape4", false, ButtonFace);
+        row("frmQuantity", false);
+        row("optAmount[1]", false);
+        row("optAmount[4]", false);
+        row("Shape3", false, ButtonFace);
+        row("cmdReorder", false, Highlight);
+        row("cmdCalculate", false, Highlight);
+        row("cmdClear", false, Highlight);
+        row("Shape6", false, ButtonFace);
+        row("lblTotalCost", false, Yellow);
+        row("Shape5", false);
+        row("lblGreeting", false, Yellow);
+        row("Shape9", false);
+        // The clock ticks from start-up on, unseen.
+        row("LineHour", false);
+        row("LineMinute", false);
+        row("LineSecond", false);
+        row("Shape8", false);
+        row("lblTime", false, Yellow);
+        row("Shape7", false);
+    }
+
+    void startState()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, visible);
+        QFETCH(qint64, back);
+
+        auto window = startWindow("ONE\r\nTWO\r\nTHREE\r\n");
+        const test::Seen seen = test::seen(*window, control);
+        QCOMPARE(seen.visible, visible);
+        if (back >= 0) {
+            QVERIFY(seen.back.has_value());
+            QCOMPARE(qint64(*seen.back), back);
+        }
+    }
+
+    void startUpStartsTheClockAndLeavesTextsEmpty()
+    {
+        auto window = startWindow("ONE\r\n");
+        Controls &c = window->controls();
+        QVERIFY(c.Timer1->isActive());
+        QCOMPARE(c.Timer1->interval(), 1000);
+        QCOMPARE(c.Timer1->timerType(), Qt::PreciseTimer);
+        QVERIFY(c.lblTotalCost->caption().isEmpty());
+        QVERIFY(c.lblGreeting->caption().isEmpty());
+        // The hands stand as created until the first tick moves them.
+        QCOMPARE(c.LineSecond->x2(), 7920.0f);
+        QCOMPARE(c.LineMinute->x2(), 10320.0f);
+        QCOMPARE(c.LineHour->y2(), 2520.0f);
+    }
+
+    void brandListHoldsTheCatalogueInFileOrder_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("three lines") << QByteArray("NIKE\r\nPUMA\r\nASICS\r\n")
+                                     << QStringList{u"NIKE"_s, u"PUMA"_s, u"ASICS"_s};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("markup is text")
+            << QByteArray("<b>x</b>,&amp;\r\n") << QStringList{u"<b>x</b>"_s, u"&amp;"_s};
+    }
+
+    void brandListHoldsTheCatalogueInFileOrder()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, entries);
+
+        auto window = startWindow(file);
+        BrandList *list = window->controls().lstBrands;
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row);
+        QCOMPARE(shown, entries);
+        QVERIFY(!list->selectionModel()->hasSelection());
+        QVERIFY(list->isVisible());
+    }
+
+    void windowFrame()
+    {
+        auto window = startWindow("ONE\r\n");
+        QWidget *w = window->window();
+        QCOMPARE(w->windowTitle(), u"   WELCOME TO THE TARVELLINO ATHLETIC SHOE SHOP"_s +
+                                       QString(47, u' ') + u"[UPDATED: 01.28.06]"_s);
+        QCOMPARE(w->windowTitle().size(), 113);
+        QCOMPARE(w->size(), QSize(733, 499));
+        const Qt::WindowFlags flags = w->windowFlags();
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(w->minimumSize() != w->maximumSize()); // the frame stays resizable
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(w->geometry().center().y() - screen.center().y()) <= 1);
+    }
+
+    void resizingMovesNoControl()
+    {
+        auto window = startWindow("ONE\r\n");
+        Controls &c = window->controls();
+        const QRect list = c.lstBrands->geometry();
+        const QRect exit = c.cmdExit->geometry();
+        window->window()->resize(900, 650);
+        QCOMPARE(c.lstBrands->geometry(), list);
+        QCOMPARE(c.cmdExit->geometry(), exit);
+        window->window()->resize(300, 200);
+        QCOMPARE(c.cmdExit->geometry(), exit);
+    }
+
+    void focusStartsInTheBrandListAndTabFollowsTheTabPositions()
+    {
+        auto window = startWindow("ONE\r\nTWO\r\n");
+        Controls &c = window->controls();
+        QTRY_COMPARE(QApplication::focusWidget(), c.lstBrands);
+
+        QStringList chain;
+        for (QWidget *w : window->tabChain())
+            chain << w->objectName();
+        QCOMPARE(chain, (QStringList{u"optAmount[3]"_s, u"chkAdult[1]"_s,  u"chkAdult[0]"_s,
+                                     u"chkAdult[2]"_s,  u"chkAdult[3]"_s,  u"chkAdult[4]"_s,
+                                     u"chkChild[0]"_s,  u"chkChild[1]"_s,  u"chkChild[2]"_s,
+                                     u"chkChild[3]"_s,  u"chkChild[4]"_s,  u"optAmount[4]"_s,
+                                     u"optAmount[2]"_s, u"optAmount[1]"_s, u"optSize[0]"_s,
+                                     u"optSize[1]"_s,   u"lstBrands"_s,    u"cmdExit"_s,
+                                     u"cmdClear"_s,     u"cmdCalculate"_s, u"cmdReorder"_s}));
+
+        // Only the list and the exit button show: Tab goes between them and wraps around.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c.cmdExit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c.lstBrands);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), c.cmdExit);
+    }
+
+    void eachControlHasItsFontAndPlace_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("list") << u"lstBrands"_s << QRect(16, 66, 177, 112) << 16 << false;
+        QTest::newRow("frame 12 pt underlined")
+            << u"frmSize"_s << QRect(32, 270, 145, 121) << 16 << true;
+        QTest::newRow("frame 11.25 pt underlined")
+            << u"frmAdultStyles"_s << QRect(256, 16, 209, 217) << 15 << true;
+        QTest::newRow("adult FITNESS in 12 pt")
+            << u"chkAdult[2]"_s << QRect(24, 100, 153, 18) << 16 << false;
+        QTest::newRow("other adult styles in 11.25 pt")
+            << u"chkAdult[1]"_s << QRect(24, 66, 153, 18) << 15 << false;
+        QTest::newRow("children's styles in 12 pt")
+            << u"chkChild[1]"_s << QRect(16, 64, 161, 18) << 16 << false;
+        QTest::newRow("quantity") << u"optAmount[3]"_s << QRect(16, 53, 97, 18) << 15 << false;
+        QTest::newRow("button") << u"cmdCalculate"_s << QRect(560, 296, 129, 41) << 16 << false;
+    }
+
+    void eachControlHasItsFontAndPlace()
+    {
+        QFETCH(QString, control);
+        QFETCH(QRect, geometry);
+        QFETCH(int, pixelSize);
+        QFETCH(bool, underline);
+
+        auto window = startWindow("ONE\r\n");
+        auto *widget = window->window()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->font().pixelSize(), pixelSize);
+        QCOMPARE(widget->font().underline(), underline);
+        QCOMPARE(widget->font().weight(), QFont::Bold);
+        QCOMPARE(widget->font().family(), u"Arial Rounded MT Bold"_s);
+    }
+
+    void missingCatalogueEndsTheProgramWithoutAWindow()
+    {
+        test::VirtualDisplay display;
+        if (!display.isRunning())
+            QSKIP("Xvfb and xdotool are needed to watch the real program start");
+
+        QProcess program;
+        program.setProcessEnvironment(display.environment());
+        program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
+                      {u"none"_s, QStringLiteral(SHOESHOP_BINARY)});
+        QVERIFY(program.waitForStarted());
+        const QByteArray box = display.waitForWindow(u"Shoe Shop"_s);
+        if (box.isEmpty() && program.state() == QProcess::NotRunning && program.exitCode() == 77)
+            QSKIP("no private mount namespace can be made here");
+        QVERIFY2(!box.isEmpty(), "no message box appeared");
+        // The message is up and the main window never appeared.
+        QVERIFY(display.xdotool({u"search"_s, u"--name"_s, u"TARVELLINO"_s}) == std::nullopt);
+
+        display.xdotool({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(box)});
+        display.xdotool({u"key"_s, u"--window"_s, QString::fromLatin1(box), u"Return"_s});
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY(program.exitCode() != 0);
+        const QByteArray error = program.readAllStandardError();
+        QVERIFY2(error.contains("\"/VBFiles/VProg1/Shoes.Txt\""), error.constData());
+        QVERIFY2(error.contains("No such file or directory"), error.constData());
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"

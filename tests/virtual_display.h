@@ -1,0 +1,87 @@
+// A private X server for tests that run the real program: Xvfb on a display of its own choosing,
+// and xdotool to find windows and press keys on it.
+#pragma once
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <optional>
+
+namespace shoeshop::test {
+
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return;
+        // -displayfd picks a free display and writes its number once the server accepts clients.
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                       QStringLiteral("-noreset")});
+        if (!server_.waitForStarted(5000))
+            return;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            return;
+        name_ = u':' + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay()
+    {
+        server_.kill();
+        server_.waitForFinished(3000);
+    }
+
+    bool isRunning() const { return !name_.isEmpty(); }
+    QString name() const { return name_; }
+
+    // An environment for a program shown on this display.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // Runs xdotool on this display; returns its standard output, or nothing when it fails.
+    std::optional<QByteArray> xdotool(const QStringList &arguments, int timeoutMs = 10000) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment());
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(timeoutMs) || tool.exitCode() != 0)
+            return {};
+        return tool.readAllStandardOutput();
+    }
+
+    // The first visible window whose title contains `name`, waiting up to `timeoutMs` for it.
+    QByteArray waitForWindow(const QString &name, int timeoutMs = 15000) const
+    {
+        QByteArray id;
+        (void)QTest::qWaitFor(
+            [&] {
+                id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), name})
+                         .value_or(QByteArray())
+                         .split('\n')
+                         .value(0);
+                return !id.isEmpty();
+            },
+            timeoutMs);
+        return id;
+    }
+
+private:
+    QProcess server_;
+    QString name_;
+};
+
+} // namespace shoeshop::test
