@@ -3,6 +3,10 @@
 #include "app/layout.h"
 #include "app/start_up.h"
 #include "app/units.h"
+#include "clock/tick.h"
+#include "order/checkout.h"
+#include "order/order_steps.h"
+#include "order/reset_exit.h"
 
 #include <QGuiApplication>
 #include <QHash>

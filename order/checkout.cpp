@@ -1,0 +1,5 @@
+#include "order/checkout.h"
+
+namespace shoeshop::order {
+
+} // namespace shoeshop::order

@@ -1,0 +1,5 @@
+#include "order/order_steps.h"
+
+namespace shoeshop::order {
+
+} // namespace shoeshop::order

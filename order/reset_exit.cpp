@@ -1,0 +1,5 @@
+#include "order/reset_exit.h"
+
+namespace shoeshop::order {
+
+} // namespace shoeshop::order
