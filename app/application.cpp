@@ -18,7 +18,7 @@ void prepareApplication(QApplication &app)
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     // Where the window's face is missing, a rounded bold face from the distribution stands in.
     QFont::insertSubstitutions(layout::FontFace.toString(),
-                               {u"Comfortaa"_s, u"Quicksand"_s, u"DejaVu Sans"_s});
+                               {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});
     QIcon icon;
     icon.addFile(u":/shoeshop/shoeshop-32.png"_s);
     icon.addFile(u":/shoeshop/shoeshop-256.png"_s);
