@@ -1,54 +1,180 @@
 #include "catalogue/catalogue.h"
+#include "catalogue/huge_pages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 namespace shoeshop::catalogue {
 
 namespace {
 
 constexpr char EndOfText = '\x1A';
-constexpr std::uint64_t Ones = 0x0101010101010101ull;
-constexpr std::uint64_t Highs = 0x8080808080808080ull;
-constexpr bool LittleEndian = std::endian::native == std::endian::little;
 
-std::uint64_t load8(const char *p)
+// The scans look at a block of bytes at once: 16 with SSE2 (every x86-64 has it), otherwise 8
+// in a 64-bit word. A mark is a byte whose top bit is set; equal() marks the bytes that match.
+#if defined(__SSE2__)
+using Block = __m128i;
+constexpr qsizetype BlockSize = 16;
+
+Block load(const char *p)
 {
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
-
-// Marks the bytes of `word` that are zero. A false mark can only follow (be more significant
-// than) a true one, so the least significant mark is always right.
-std::uint64_t zeroBytes(std::uint64_t word)
+Block splat(char c)
 {
-    return (word - Ones) & ~word & Highs;
+    return _mm_set1_epi8(c);
 }
+Block zero()
+{
+    return _mm_setzero_si128();
+}
+Block equal(Block a, Block b)
+{
+    return _mm_cmpeq_epi8(a, b);
+}
+Block either(Block a, Block b)
+{
+    return _mm_or_si128(a, b);
+}
+Block both(Block a, Block b)
+{
+    return _mm_and_si128(a, b);
+}
+Block butNot(Block a, Block b)
+{
+    return _mm_andnot_si128(b, a);
+}
+// The index of the first marked byte, or BlockSize.
+qsizetype firstMarked(Block marks)
+{
+    const auto bits = unsigned(_mm_movemask_epi8(marks));
+    return bits == 0 ? BlockSize : std::countr_zero(bits);
+}
+// Adds one to each byte lane of `lanes` where `marks` (from equal()) is marked.
+Block addMarks(Block lanes, Block marks)
+{
+    return _mm_sub_epi8(lanes, marks); // a mark from equal() is 0xFF, that is -1
+}
+qsizetype sumLanes(Block lanes)
+{
+    const Block sums = _mm_sad_epu8(lanes, zero());
+    return qsizetype(_mm_cvtsi128_si32(sums)) + _mm_extract_epi16(sums, 4);
+}
+#else
+using Block = std::uint64_t;
+constexpr qsizetype BlockSize = 8;
+constexpr Block Ones = 0x0101010101010101ull;
+constexpr Block Highs = 0x8080808080808080ull;
 
-// The first of the bytes a, b, c in [p, end), or end. Eight bytes at a time, like memchr for
-// three needles, since a field is usually found by scanning for a separator.
+Block load(const char *p)
+{
+    Block block;
+    std::memcpy(&block, p, sizeof block);
+    return block;
+}
+Block splat(char c)
+{
+    return Ones * static_cast<unsigned char>(c);
+}
+Block zero()
+{
+    return 0;
+}
+// Exact, with no false marks (the classic (x - 1) & ~x trick has some), so that marks count.
+Block equal(Block a, Block b)
+{
+    const Block x = a ^ b;
+    return ~(((x & ~Highs) + ~Highs) | x | ~Highs);
+}
+Block either(Block a, Block b)
+{
+    return a | b;
+}
+Block both(Block a, Block b)
+{
+    return a & b;
+}
+Block butNot(Block a, Block b)
+{
+    return a & ~b;
+}
+qsizetype firstMarked(Block marks)
+{
+    marks &= Highs;
+    if (marks == 0)
+        return BlockSize;
+    if constexpr (std::endian::native == std::endian::little)
+        return std::countr_zero(marks) >> 3;
+    else
+        return std::countl_zero(marks) >> 3;
+}
+Block addMarks(Block lanes, Block marks)
+{
+    return lanes + ((marks & Highs) >> 7);
+}
+qsizetype sumLanes(Block lanes)
+{
+    constexpr Block EvenBytes = 0x00FF00FF00FF00FFull;
+    lanes = (lanes & EvenBytes) + ((lanes >> 8) & EvenBytes);
+    return qsizetype((lanes * 0x0001000100010001ull) >> 48);
+}
+#endif
+
+// The first of the bytes a, b, c in [p, end), or end: memchr for three needles, since a field
+// is found by scanning for the byte that ends it.
 const char *findFirstOf(const char *p, const char *end, char a, char b, char c)
 {
-    if constexpr (LittleEndian) {
-        const std::uint64_t wa = Ones * static_cast<unsigned char>(a);
-        const std::uint64_t wb = Ones * static_cast<unsigned char>(b);
-        const std::uint64_t wc = Ones * static_cast<unsigned char>(c);
-        while (end - p >= 8) {
-            const std::uint64_t word = load8(p);
-            const std::uint64_t marks =
-                zeroBytes(word ^ wa) | zeroBytes(word ^ wb) | zeroBytes(word ^ wc);
-            if (marks != 0)
-                return p + (std::countr_zero(marks) >> 3);
-            p += 8;
-        }
+    const Block needleA = splat(a), needleB = splat(b), needleC = splat(c);
+    for (; end - p >= BlockSize; p += BlockSize) {
+        const Block block = load(p);
+        const qsizetype first = firstMarked(
+            either(either(equal(block, needleA), equal(block, needleB)), equal(block, needleC)));
+        if (first < BlockSize)
+            return p + first;
     }
     for (; p < end; ++p) {
         if (*p == a || *p == b || *p == c)
             return p;
     }
     return end;
+}
+
+// Commas and line ends in [begin, end), a CR LF pair counted once: no line holds more fields
+// than this plus one. Byte lanes count up to 255 blocks before they are summed.
+qsizetype countSeparators(const char *begin, const char *end)
+{
+    auto separator = [begin](const char *p) {
+        return *p == ',' || *p == '\r' || (*p == '\n' && !(p > begin && p[-1] == '\r'));
+    };
+    qsizetype count = 0;
+    const char *p = begin;
+    if (p < end) // then every block can look one byte back
+        count += separator(p++);
+    const Block comma = splat(','), cr = splat('\r'), lf = splat('\n');
+    while (end - p >= BlockSize) {
+        const qsizetype blocks = std::min<qsizetype>((end - p) / BlockSize, 255);
+        Block lanes = zero();
+        for (qsizetype i = 0; i < blocks; ++i, p += BlockSize) {
+            const Block block = load(p);
+            const Block lineFeeds = equal(block, lf);
+            const Block all = either(either(equal(block, comma), equal(block, cr)), lineFeeds);
+            const Block lineFeedsAfterCr = both(lineFeeds, equal(load(p - 1), cr));
+            lanes = addMarks(lanes, butNot(all, lineFeedsAfterCr));
+        }
+        count += sumLanes(lanes);
+    }
+    for (; p < end; ++p)
+        count += separator(p);
+    return count;
 }
 
 bool isBlank(char c)
@@ -98,6 +224,17 @@ QString decodeWindows1252(QByteArrayView bytes)
 
 } // namespace
 
+void adviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] std::size_t size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t HugePage = 2 * 1024 * 1024;
+    const auto first = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(HugePage - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     const char *p = bytes.data();
@@ -107,18 +244,13 @@ bool isValidUtf8(QByteArrayView bytes)
         return byte >= lo && byte <= hi;
     };
     while (p < end) {
-        if (end - p >= 8) {
-            const std::uint64_t highs = load8(p) & Highs;
-            if (highs == 0) {
-                p += 8;
+        if (end - p >= BlockSize) {
+            const qsizetype first = firstMarked(load(p)); // the first byte that is not ASCII
+            if (first == BlockSize) {
+                p += BlockSize;
                 continue;
             }
-            if constexpr (LittleEndian) {
-                p += std::countr_zero(highs) >> 3;
-            } else {
-                while (static_cast<unsigned char>(*p) < 0x80)
-                    ++p;
-            }
+            p += first;
         } else if (static_cast<unsigned char>(*p) < 0x80) {
             ++p;
             continue;
@@ -188,7 +320,10 @@ Catalogue parse(QByteArray bytes)
     catalogue.encoding =
         isValidUtf8(QByteArrayView(p, end - p)) ? Encoding::Utf8 : Encoding::Windows1252;
 
+    // One allocation of the right size: growing by doubling would touch twice the memory.
     auto &entries = catalogue.entries;
+    entries.reserve(std::size_t(countSeparators(p, end)) + 1);
+    adviseHugePages(entries.data(), entries.capacity() * sizeof(Entry));
     auto add = [&](const char *first, const char *last) {
         entries.push_back(Entry{first - base, last - first});
     };
@@ -224,6 +359,8 @@ Catalogue parse(QByteArray bytes)
         afterComma = *p == ',';
         p = afterComma ? p + 1 : skipLineEnd(p, end);
     }
+    if (entries.capacity() / 2 > entries.size() + 1024) // mostly blank lines
+        entries.shrink_to_fit();
     return catalogue;
 }
 
