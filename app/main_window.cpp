@@ -10,10 +10,15 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +81,60 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
     widget->setGeometry(toPixels(spec.rect));
     return widget;
 }
+
+// The brand list's Click: every move of the selection, by mouse or keyboard, and a left press on
+// the brand already selected, so that after a reset the same brand starts the next order.
+class BrandListClick : public QObject
+{
+public:
+    BrandListClick(BrandList *list, std::function<void()> click)
+        : QObject(list), list_(list), click_(std::move(click))
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this](const QItemSelection &selected) {
+                    if (!selected.isEmpty())
+                        click_();
+                });
+        connect(list, &QAbstractItemView::pressed, this, [this] {
+            if (std::exchange(pressedSelected_, false))
+                click_();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            const QModelIndex at = list_->indexAt(mouse->position().toPoint());
+            pressedSelected_ = mouse->button() == Qt::LeftButton && at.isValid() &&
+                               list_->selectionModel()->isSelected(at);
+        }
+        return false;
+    }
+
+private:
+    BrandList *list_;
+    std::function<void()> click_;
+    bool pressedSelected_ = false;
+};
+
+// Closing the window ends the program as the exit button does: nothing of it runs afterwards.
+class CloseEndsTheProgram : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            order::endProgram();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -188,7 +247,78 @@ void MainWindow::build()
         QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
 }
 
-void MainWindow::connectHandlers() {}
+void MainWindow::connectHandlers()
+{
+    Controls &c = controls_;
+    QObject *context = surface_.get();
+    QObject::connect(c.Timer1, &QTimer::timeout, context, [&c] { clock::Timer1_Timer(c); });
+
+    new BrandListClick(c.lstBrands, [&c] { order::lstBrands_Click(c); });
+    // Option buttons click also when already chosen, and on Space or an arrow key; style boxes
+    // on every toggle. The children's style boxes have no handler.
+    for (qint16 i = 0; i < 2; ++i) {
+        QObject::connect(c.optSize[i], &QAbstractButton::clicked, context,
+                         [&c, i] { order::optSize_Click(c, i); });
+    }
+    for (qint16 i = 0; i < 5; ++i) {
+        QObject::connect(c.chkAdult[i], &QAbstractButton::clicked, context,
+                         [&c, i] { order::chkAdult_Click(c, i); });
+    }
+    for (qint16 i = 1; i < 5; ++i) {
+        QObject::connect(c.optAmount[i], &QAbstractButton::clicked, context,
+                         [&c, i] { order::optAmount_Click(c, i); });
+    }
+    QObject::connect(c.cmdCalculate, &QAbstractButton::clicked, context,
+                     [&c] { order::cmdCalculate_Click(c); });
+    QObject::connect(c.cmdReorder, &QAbstractButton::clicked, context,
+                     [&c] { order::cmdReorder_Click(c); });
+    QObject::connect(c.cmdClear, &QAbstractButton::clicked, context,
+                     [&c] { order::cmdClear_Click(c); });
+    QObject::connect(c.cmdExit, &QAbstractButton::clicked, context,
+                     [&c] { order::cmdExit_Click(c); });
+
+    connectKeys();
+}
+
+// Push buttons take Enter and Esc only inside dialogs, so the window presses them itself. A
+// button that is hidden reacts to no key.
+void MainWindow::connectKeys()
+{
+    Controls &c = controls_;
+    QWidget *window = surface_.get();
+    const auto onKey = [window](const QKeySequence &key, auto action) {
+        auto *shortcut = new QShortcut(key, window);
+        shortcut->setAutoRepeat(false);
+        QObject::connect(shortcut, &QShortcut::activated, window, action);
+    };
+    const auto press = [](QPushButton *button) {
+        if (button->isVisible())
+            button->click();
+    };
+
+    onKey(Qt::Key_Escape, [&c, press] { press(c.cmdExit); });
+    const auto enter = [&c, window, press] {
+        auto *focused = qobject_cast<QPushButton *>(window->focusWidget());
+        press(focused ? focused : c.cmdCalculate);
+    };
+    onKey(Qt::Key_Return, enter);
+    onKey(Qt::Key_Enter, enter);
+
+    // Qt's own access keys press after a 100 ms animation, which would let a click queued behind
+    // the key (during the checkout's pause) overtake it; these press at once, in queue order.
+    for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit}) {
+        const QKeySequence access = QKeySequence::mnemonic(button->text());
+        button->setShortcut(QKeySequence());
+        onKey(access, [button, press] { press(button); });
+    }
+
+    // frmChildStyles only ever shows beneath frmAdultStyles, so its boxes cannot be seen: Tab
+    // passes them by rather than put the focus where nobody can see it.
+    for (QCheckBox *box : c.chkChild)
+        box->setFocusPolicy(Qt::ClickFocus);
+
+    window->installEventFilter(new CloseEndsTheProgram(window));
+}
 
 std::optional<QString> MainWindow::load()
 {

@@ -33,6 +33,7 @@ public:
 private:
     void build();
     void connectHandlers();
+    void connectKeys();
 
     QString cataloguePath_;
     std::unique_ptr<Surface> surface_;

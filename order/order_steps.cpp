@@ -2,4 +2,57 @@
 
 namespace shoeshop::order {
 
+using namespace Colours;
+
+void lstBrands_Click(Controls &c)
+{
+    c.frmSize->setVisible(true);
+    c.Shape2->setVisible(true);
+    c.lblSize->setVisible(true);
+    c.Shape10->setVisible(true);
+    c.lblBrand->setBackColor(ButtonFace);
+    c.lblSize->setBackColor(Red);
+    c.Shape2->setBackColor(Yellow);
+    c.cmdClear->setVisible(true);
+    c.lstBrands->setBackColor(ButtonFace);
+}
+
+// Both size groups lead to the same style step: the adult styles lie on top either way.
+void optSize_Click(Controls &c, qint16)
+{
+    c.frmAdultStyles->setVisible(true);
+    c.frmChildStyles->setVisible(true);
+    c.Shape4->setVisible(true);
+    c.Image1->setVisible(false);
+    c.LineHour->setVisible(true);
+    c.LineMinute->setVisible(true);
+    c.LineSecond->setVisible(true);
+    c.lblTime->setVisible(true);
+    c.Shape7->setVisible(true);
+    c.Shape8->setVisible(true);
+    c.lblSize->setBackColor(ButtonFace);
+    c.Shape2->setBackColor(ButtonFace);
+    c.Shape4->setBackColor(Yellow);
+    c.Shape6->setVisible(true);
+    c.Shape6->setBackColor(Yellow);
+}
+
+// A tick cleared counts as much as a tick made.
+void chkAdult_Click(Controls &c, qint16)
+{
+    c.frmQuantity->setVisible(true);
+    c.Shape3->setVisible(true);
+    c.Shape3->setBackColor(Yellow);
+    c.Shape4->setBackColor(ButtonFace);
+}
+
+void optAmount_Click(Controls &c, qint16)
+{
+    c.cmdCalculate->setVisible(true);
+    c.cmdReorder->setVisible(true);
+    c.cmdExit->setVisible(true);
+    c.cmdClear->setVisible(true);
+    c.Shape3->setBackColor(ButtonFace);
+}
+
 } // namespace shoeshop::order
