@@ -1,6 +1,8 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/huge_pages.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -286,6 +288,13 @@ QString decode(QByteArrayView bytes, Encoding encoding)
 {
     if (encoding == Encoding::Windows1252)
         return decodeWindows1252(bytes);
+    // QString::fromUtf8() drops a U+FEFF that starts its input, but only the one at the start
+    // of the file is a byte-order mark: in a later field it is text.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                         QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
     return QString::fromUtf8(bytes);
 }
 

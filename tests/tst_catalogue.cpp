@@ -288,6 +288,10 @@ void TestCatalogue::parsesFieldsByTheFileRules_data()
         << "\xEF\xBB\xBFNike,Puma"_ba << QStringList{u"Nike"_s, u"Puma"_s} << utf8;
     QTest::newRow("a byte-order mark before a quoted field")
         << "\xEF\xBB\xBF\"A,B\""_ba << QStringList{u"A,B"_s} << utf8;
+    QTest::newRow("a U+FEFF that starts a later field is text")
+        << "A\r\n\xEF\xBB\xBF"
+           "B,\xEF\xBB\xBF"_ba
+        << QStringList{u"A"_s, u"\uFEFFB"_s, u"\uFEFF"_s} << utf8;
     QTest::newRow("a byte-order mark alone holds no field")
         << "\xEF\xBB\xBF"_ba << QStringList{} << utf8;
     QTest::newRow("curly quotes in UTF-8 are text, not quotes")
