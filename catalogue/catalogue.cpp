@@ -229,7 +229,7 @@ QString decodeWindows1252(QByteArrayView bytes)
 void adviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] std::size_t size)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t HugePage = 2 * 1024 * 1024;
+    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
     const auto first = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
     const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(HugePage - 1);
     if (last > first)

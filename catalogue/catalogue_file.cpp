@@ -111,7 +111,7 @@ ReadResult readRegularFile(const QString &path)
         qsizetype used = 0;
         for (;;) {
             if (used == bytes.size())
-                bytes.resize(std::max<qsizetype>(bytes.size() * 2, 64 * 1024));
+                bytes.resize(std::max<qsizetype>(bytes.size() * 2, qsizetype(64) << 10));
             const size_t chunk = size_t(std::min<qsizetype>(bytes.size() - used, INT_MAX));
             const ssize_t count = ::read(fd, bytes.data() + used, chunk);
             if (count > 0) {

@@ -450,7 +450,7 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << QList<Node>{node(u"vbfiles/vprog1/shoes.txt"_s, Kind::Directory)} << shoes
         << u"vbfiles/vprog1/shoes.txt"_s << u"Is a directory"_s << QList<QByteArray>{};
 
-    const QByteArray large = largeField(100 * 1024 * 1024);
+    const QByteArray large = largeField(qsizetype(100) << 20);
     QTest::newRow("a 100 MiB field is read whole")
         << QList<Node>{file(shoes, "  "_ba + large + "  \r\n"_ba)} << shoes << shoes << QString()
         << QList<QByteArray>{large};
