@@ -1,6 +1,9 @@
 #include "app/application.h"
 
+#include "app/accessibility.h"
 #include "app/layout.h"
+
+#include <QAccessible>
 
 #include <QApplication>
 #include <QFont>
@@ -19,6 +22,7 @@ void prepareApplication(QApplication &app)
     // Where the window's face is missing, a rounded bold face from the distribution stands in.
     QFont::insertSubstitutions(layout::FontFace.toString(),
                                {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});
+    QAccessible::installFactory(accessibleSurfaceFactory);
     QIcon icon;
     icon.addFile(u":/shoeshop/shoeshop-32.png"_s);
     icon.addFile(u":/shoeshop/shoeshop-256.png"_s);
