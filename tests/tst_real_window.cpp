@@ -1,0 +1,179 @@
+// The real program on a real X server: started with its catalogue at the fixed path (in a
+// private view of it), clicked through one order by xdotool, and read back by its pixels.
+#include "app/layout.h"
+#include "app/units.h"
+#include "virtual_display.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace shoeshop;
+
+namespace {
+
+// A control's rectangle on the window, in pixels, wherever its frame puts it.
+QRect onWindow(QStringView name, int index = layout::NoIndex)
+{
+    const layout::ControlSpec &spec = layout::control(name, index);
+    QRect r = toPixels(spec.rect);
+    if (!spec.container.isEmpty())
+        r.translate(toPixels(layout::control(spec.container).rect).topLeft());
+    return r;
+}
+
+// A point on the coloured band that a backdrop shows around what it holds.
+QPoint onBand(QStringView backdrop)
+{
+    const QRect r = onWindow(backdrop);
+    return {r.left() + 4, r.center().y()};
+}
+
+// Inside a label, clear of its text, which is centred from the top.
+QPoint labelCorner(QStringView label)
+{
+    const QRect r = onWindow(label);
+    return {r.left() + 1, r.bottom() - 1};
+}
+
+struct Check
+{
+    const char *what;
+    QPoint at;
+    QColor colour;
+};
+
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+
+} // namespace
+
+class TestRealWindow : public QObject
+{
+    Q_OBJECT
+
+    QImage shoot(const test::VirtualDisplay &display, const QByteArray &window)
+    {
+        QProcess import;
+        import.setProcessEnvironment(display.environment());
+        import.start(u"import"_s, {u"-window"_s, QString::fromLatin1(window), u"png:-"_s});
+        if (!import.waitForFinished(15000))
+            return {};
+        return QImage::fromData(import.readAllStandardOutput(), "PNG");
+    }
+
+    void click(const test::VirtualDisplay &display, const QByteArray &window, QPoint at)
+    {
+        display.xdotool({u"mousemove"_s, u"--window"_s, QString::fromLatin1(window),
+                         QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
+    }
+
+    // Waits until every check holds, then reports the first that does not.
+    void expect(const test::VirtualDisplay &display, const QByteArray &window,
+                const QList<Check> &checks)
+    {
+        QImage image;
+        const auto allHold = [&] {
+            image = shoot(display, window);
+            for (const Check &check : checks) {
+                if (image.pixelColor(check.at) != check.colour)
+                    return false;
+            }
+            return true;
+        };
+        if (QTest::qWaitFor(allHold, 5000))
+            return;
+        for (const Check &check : checks) {
+            const QColor seen = image.pixelColor(check.at);
+            QVERIFY2(seen == check.colour,
+                     qPrintable(u"%1 at (%2, %3) is %4, not %5"_s.arg(QLatin1StringView(check.what))
+                                    .arg(check.at.x())
+                                    .arg(check.at.y())
+                                    .arg(seen.name(), check.colour.name())));
+        }
+    }
+
+private Q_SLOTS:
+    void anOrderClickedThroughShowsEachStep()
+    {
+        test::VirtualDisplay display;
+        if (!display.isRunning())
+            QSKIP("Xvfb and xdotool are needed to run the real program");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString catalogue = dir.filePath(u"brands.txt"_s);
+        QFile file(catalogue);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ADIDAS\r\nASICS\r\nBROOKS\r\n");
+        file.close();
+
+        QProcess program;
+        program.setProcessEnvironment(display.environment());
+        program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
+                      {catalogue, QStringLiteral(SHOESHOP_BINARY)});
+        QVERIFY(program.waitForStarted());
+        const QByteArray window = display.waitForWindow(u"TARVELLINO"_s);
+        if (window.isEmpty() && program.state() == QProcess::NotRunning && program.exitCode() == 77)
+            QSKIP("no private mount namespace can be made here");
+        QVERIFY2(!window.isEmpty(), "the window did not appear");
+
+        const QImage first = shoot(display, window);
+        QCOMPARE(first.size(), QSize(733, 499));
+        const QColor face = first.pixelColor(5, 495); // bare surface, bottom left
+        const QPoint underPicture(onWindow(u"Shape8").center().x(),
+                                  onWindow(u"Shape8").bottom() + 6);
+        QVERIFY(first.pixelColor(underPicture) != face); // the picture covers the clock
+
+        expect(display, window,
+               {{"brand prompt", labelCorner(u"lblBrand"), Red},
+                {"brand list", onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow}});
+
+        const QRect list = onWindow(u"lstBrands");
+        click(display, window, {list.left() + 30, list.top() + 10});
+        expect(display, window,
+               {{"size prompt", labelCorner(u"lblSize"), Red},
+                {"size backdrop", onBand(u"Shape2"), Yellow},
+                {"brand prompt", labelCorner(u"lblBrand"), face}});
+
+        click(display, window, onWindow(u"optSize", 0).center());
+        expect(display, window,
+               {{"style backdrop", onBand(u"Shape4"), Yellow},
+                {"buttons' backdrop", onBand(u"Shape6"), Yellow},
+                {"size backdrop", onBand(u"Shape2"), face},
+                {"clock face",
+                 QPoint(onWindow(u"Shape8").left() + 1, onWindow(u"Shape8").center().y()), Blue},
+                {"where the picture was", underPicture, face}});
+
+        click(display, window, onWindow(u"chkAdult", 0).center());
+        expect(display, window,
+               {{"quantity backdrop", onBand(u"Shape3"), Yellow},
+                {"style backdrop", onBand(u"Shape4"), face}});
+
+        click(display, window, onWindow(u"optAmount", 1).center());
+        expect(display, window, {{"quantity backdrop", onBand(u"Shape3"), face}});
+
+        click(display, window, onWindow(u"cmdCalculate").center());
+        expect(display, window,
+               {{"total", labelCorner(u"lblTotalCost"), Yellow},
+                {"thank-you line", labelCorner(u"lblGreeting"), Yellow}});
+
+        click(display, window, onWindow(u"cmdReorder").center());
+        expect(display, window,
+               {{"brand list", onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow},
+                {"total hidden", labelCorner(u"lblTotalCost"), face},
+                {"brand prompt stays grey", labelCorner(u"lblBrand"), face}});
+        QVERIFY(shoot(display, window).pixelColor(underPicture) != face);
+
+        click(display, window, onWindow(u"cmdExit").center());
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestRealWindow)
+#include "tst_real_window.moc"
