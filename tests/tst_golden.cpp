@@ -133,14 +133,15 @@ private Q_SLOTS:
             image.save(out.filePath(file));
             return out.filePath(file);
         };
-        QVERIFY2(
-            expected.size() == actual.size(),
-            qPrintable(u"%1 is %2x%3, the window renders %4x%5; actual image: %6"_s.arg(goldenPath)
-                           .arg(expected.width())
-                           .arg(expected.height())
-                           .arg(actual.width())
-                           .arg(actual.height())
-                           .arg(keep(actual, name))));
+        if (expected.size() != actual.size()) {
+            QFAIL(qPrintable(
+                u"%1 is %2x%3, the window renders %4x%5; actual image: %6"_s.arg(goldenPath)
+                    .arg(expected.width())
+                    .arg(expected.height())
+                    .arg(actual.width())
+                    .arg(actual.height())
+                    .arg(keep(actual, name))));
+        }
         const Comparison result = compare(expected, actual);
         if (result.differing > PixelTolerance) {
             const QString actualPath = keep(actual, name);
