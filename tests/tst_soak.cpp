@@ -1,0 +1,84 @@
+// Ten thousand orders in one process, as a long day at the counter: the window must not grow.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "order/checkout.h"
+#include "order_driver.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <malloc.h>
+
+using namespace Qt::StringLiterals;
+using namespace shoeshop;
+
+namespace {
+
+void noPause(quint32) {}
+
+// Bytes the heap has handed out and not had back.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+} // namespace
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareApplication(*qApp);
+        order::replaceSleeperForTesting(noPause);
+    }
+
+    void tenThousandOrdersLeaveTheHeapAsItWas()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"Shoes.Txt"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("ADIDAS\r\nASICS\r\nBROOKS\r\nNIKE\r\nPUMA\r\n");
+        file.close();
+
+        MainWindow window(path);
+        QVERIFY(!window.load());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+
+        // Each order varies its choices and ends with one of the two resets.
+        const auto order = [&](int n) {
+            test::actAll(window, {u"brand %1"_s.arg(n % 5), n % 2 ? u"CHILDREN"_s : u"ADULTS"_s,
+                                  u"style %1"_s.arg(n % 5), u"quantity %1"_s.arg(1 + n % 4),
+                                  u"calculate"_s, n % 3 ? u"re-order"_s : u"clear"_s});
+            // Paint and tick as the event loop would between customers.
+            QCoreApplication::processEvents();
+            window.controls().Timer1->timeout({});
+        };
+
+        constexpr int WarmUp = 500;
+        constexpr int Orders = 10000;
+        for (int n = 0; n < WarmUp; ++n)
+            order(n);
+        QCoreApplication::processEvents();
+        const qint64 before = heapInUse();
+        for (int n = WarmUp; n < Orders; ++n) {
+            order(n);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCoreApplication::processEvents();
+        const qint64 growth = heapInUse() - before;
+        QVERIFY2(growth < 1024 * 1024,
+                 qPrintable(u"the heap grew by %1 bytes over %2 orders"_s.arg(growth).arg(Orders -
+                                                                                          WarmUp)));
+    }
+};
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
