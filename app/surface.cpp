@@ -30,7 +30,8 @@ void SurfaceItem::setVisible(bool visible)
     if (visible_ == visible)
         return;
     visible_ = visible;
-    changed();
+    // Showing and hiding both change what lies there.
+    surface_->itemChanged(*this, bounds());
 }
 
 QRect SurfaceItem::bounds() const
@@ -38,9 +39,16 @@ QRect SurfaceItem::bounds() const
     return toPixels(spec_.rect);
 }
 
-void SurfaceItem::changed()
+bool SurfaceItem::isSeen() const
 {
-    surface_->update(bounds());
+    return visible_ && !surface_->isCovered(*this, bounds());
+}
+
+void SurfaceItem::changed(const QRect &rect)
+{
+    // A hidden item has nothing on the screen to change.
+    if (visible_)
+        surface_->itemChanged(*this, rect);
 }
 
 // Shapes draw their border inside their rectangle, as wide as the border width says.
@@ -50,6 +58,11 @@ static QRectF borderRect(QRect r, int width)
     return QRectF(r).adjusted(half, half, -half, -half);
 }
 
+static qreal cornerRadius(QRect r)
+{
+    return std::min(r.width(), r.height()) / 8.0;
+}
+
 void Shape::setBackColor(Colour colour)
 {
     if (back_ == colour)
@@ -57,6 +70,52 @@ void Shape::setBackColor(Colour colour)
     back_ = colour;
     if (spec_.opaque)
         changed();
+}
+
+QRect Shape::opaqueBounds() const
+{
+    if (!spec_.opaque)
+        return {};
+    // The border's outer pixels may be left partly covered; a rounded one leaves its corners out.
+    const QRect r = bounds();
+    int inset = std::max(1, spec_.borderWidth);
+    if (spec_.outline == layout::Outline::RoundedRectangle)
+        inset += int(std::ceil(cornerRadius(r)));
+    return r.adjusted(inset, inset, -inset, -inset);
+}
+
+bool Shape::paintsWithin(const QRect &rect) const
+{
+    const QRect r = bounds();
+    if (!r.intersects(rect))
+        return false;
+    if (spec_.opaque)
+        return true;
+    // Antialiasing reaches a pixel beyond the border on either side.
+    const int reach = spec_.borderWidth + 1;
+    const QRect inside = r.adjusted(reach, reach, -reach, -reach);
+    if (!inside.contains(rect))
+        return true;
+    if (spec_.outline == layout::Outline::Rectangle)
+        return false;
+    // A rounded corner bends inwards: the rectangle's corners must keep clear of the arcs.
+    const qreal half = spec_.borderWidth / 2.0;
+    const qreal radius = cornerRadius(r);
+    const QRectF arcs = QRectF(r).adjusted(half + radius, half + radius, -half - radius,
+                                           -half - radius); // the arcs' centres at its corners
+    const qreal clear = radius - half - 1.0;
+    const QRectF area(rect); // pixel edges, not pixel centres
+    const qreal xs[] = {area.left(), area.right()};
+    const qreal ys[] = {area.top(), area.bottom()};
+    for (const qreal x : xs) {
+        for (const qreal y : ys) {
+            const qreal cx = std::clamp(x, arcs.left(), arcs.right());
+            const qreal cy = std::clamp(y, arcs.top(), arcs.bottom());
+            if (std::hypot(x - cx, y - cy) >= clear && x != cx && y != cy)
+                return true;
+        }
+    }
+    return false;
 }
 
 void Shape::paint(QPainter &painter) const
@@ -70,7 +129,7 @@ void Shape::paint(QPainter &painter) const
     if (spec_.outline == layout::Outline::Rectangle) {
         painter.drawRect(edge);
     } else {
-        const qreal radius = std::min(r.width(), r.height()) / 8.0;
+        const qreal radius = cornerRadius(r);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.drawRoundedRect(edge, radius, radius);
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -92,10 +151,28 @@ void Label::setBackColor(Colour colour)
 
 void Label::setCaption(const QString &caption)
 {
+    pending_ = nullptr;
     if (caption_ == caption)
         return;
     caption_ = caption;
     changed();
+}
+
+void Label::setCaption(std::function<QString()> make)
+{
+    if (isSeen()) {
+        setCaption(make());
+        return;
+    }
+    // Showing or uncovering the label repaints it, and the paint makes the caption.
+    pending_ = std::move(make);
+}
+
+const QString &Label::caption() const
+{
+    if (pending_)
+        caption_ = std::exchange(pending_, nullptr)();
+    return caption_;
 }
 
 void Label::refresh()
@@ -107,7 +184,7 @@ void Label::paint(QPainter &painter) const
 {
     const QRect r = bounds();
     painter.fillRect(r, toQColor(back_, surface_->palette()));
-    if (caption_.isEmpty())
+    if (caption().isEmpty())
         return;
     // A caption breaks into lines at CR LF as well as where the label is too narrow.
     QString text = caption_;
@@ -131,12 +208,11 @@ void Line::moveTip(float x, float y)
 {
     if (x == x2_ && y == y2_)
         return;
-    if (isVisible())
-        changed();
+    const QRect was = bounds();
     x2_ = x;
     y2_ = y;
-    if (isVisible())
-        changed();
+    // One rectangle for both places: the two X2 and Y2 writes of a move then add only one.
+    changed(was | bounds());
 }
 
 QRect Line::bounds() const
@@ -151,12 +227,39 @@ QRect Line::bounds() const
 
 void Line::paint(QPainter &painter) const
 {
-    QPen pen(toQColor(spec_.border, surface_->palette()), spec_.borderWidth);
+    const QColor colour = toQColor(spec_.border, surface_->palette());
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const auto found = std::find_if(sprites_.begin(), sprites_.end(), [&](const Sprite &s) {
+        return s.x1 == x1_ && s.y1 == y1_ && s.x2 == x2_ && s.y2 == y2_ &&
+               s.colour == colour.rgba() && s.ratio == ratio;
+    });
+    if (found != sprites_.end()) {
+        painter.drawImage(found->origin, found->image);
+        return;
+    }
+
+    // The sprite starts on a whole device pixel, so that the stroke keeps the fractions of its
+    // end points within the device's pixels, as if drawn straight onto the surface.
+    const QRect device =
+        QRectF(QRectF(bounds()).topLeft() * ratio, QRectF(bounds()).bottomRight() * ratio)
+            .toAlignedRect();
+    const QPointF origin = QPointF(device.topLeft()) / ratio;
+    QImage image(device.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter sprite(&image);
+    QPen pen(colour, spec_.borderWidth);
     pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.drawLine(toPixels(x1_, y1_), toPixels(x2_, y2_));
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    sprite.setPen(pen);
+    sprite.setRenderHint(QPainter::Antialiasing, true);
+    sprite.translate(-origin);
+    sprite.drawLine(toPixels(x1_, y1_), toPixels(x2_, y2_));
+    sprite.end();
+
+    if (sprites_.size() == MaxSprites)
+        sprites_.erase(sprites_.begin());
+    sprites_.push_back({x1_, y1_, x2_, y2_, colour.rgba(), ratio, origin, std::move(image)});
+    painter.drawImage(origin, sprites_.back().image);
 }
 
 Picture::Picture(Surface *surface, const layout::ControlSpec &spec, QString resource)
@@ -197,14 +300,74 @@ void Surface::insert(std::unique_ptr<SurfaceItem> item)
     items_.insert(at, std::move(item));
 }
 
+bool Surface::isCovered(const SurfaceItem &item, const QRect &rect) const
+{
+    for (auto above = items_.rbegin(); above != items_.rend() && above->get() != &item; ++above) {
+        if ((*above)->isVisible() && (*above)->opaqueBounds().contains(rect))
+            return true;
+    }
+    return false;
+}
+
+void Surface::itemChanged(const SurfaceItem &item, const QRect &rect)
+{
+    // The picture covers the clock: a tick under it must cost no paint.
+    if (isCovered(item, rect))
+        return;
+    if (batches_ == 0) {
+        update(rect);
+        return;
+    }
+    QRect merged = rect;
+    for (auto it = gathered_.begin(); it != gathered_.end();) {
+        if (it->intersects(merged)) {
+            merged |= *it;
+            it = gathered_.erase(it);
+            it = gathered_.begin(); // the larger rectangle may now meet one passed over
+        } else {
+            ++it;
+        }
+    }
+    gathered_.push_back(merged);
+}
+
+Surface::Batch::~Batch()
+{
+    if (--surface_.batches_ > 0)
+        return;
+    for (const QRect &rect : surface_.gathered_)
+        surface_.update(rect);
+    surface_.gathered_.clear();
+}
+
 void Surface::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const QRect dirty = event->rect();
-    painter.fillRect(dirty, toQColor(layout::WindowBack, palette()));
+    const QRegion &dirty = event->region();
+    const QColor back = toQColor(layout::WindowBack, palette());
+    for (const QRect &rect : dirty) {
+        // Under a label or the picture the window's own colour would only be painted over.
+        const bool hidden = std::any_of(items_.begin(), items_.end(), [&rect](const auto &item) {
+            return item->isVisible() && item->opaqueBounds().contains(rect);
+        });
+        if (!hidden)
+            painter.fillRect(rect, back);
+    }
     for (const auto &item : items_) {
-        if (item->isVisible() && item->bounds().intersects(dirty))
-            item->paint(painter);
+        if (!item->isVisible())
+            continue;
+        const QRect bounds = item->bounds();
+        QRect touched;
+        for (const QRect &rect : dirty) {
+            const QRect part = rect & bounds;
+            if (!part.isEmpty() && item->paintsWithin(part) && !isCovered(*item, part))
+                touched |= part;
+        }
+        if (touched.isEmpty())
+            continue;
+        // Clipped to the item, the clip is mostly one rectangle, which paints much faster.
+        painter.setClipRect(touched);
+        item->paint(painter);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,10 +35,19 @@ public:
 
     // The pixels that painting the item touches.
     virtual QRect bounds() const;
+    // The pixels that painting the item covers entirely, hiding whatever lies beneath.
+    virtual QRect opaqueBounds() const { return {}; }
+    // Whether painting the item changes any pixel of `rect`; a transparent shape only has its
+    // border to paint.
+    virtual bool paintsWithin(const QRect &rect) const { return bounds().intersects(rect); }
     virtual void paint(QPainter &painter) const = 0;
 
 protected:
-    void changed(); // schedules a repaint of the item's rectangle
+    // Shown and not hidden under an opaque item higher in the stack.
+    bool isSeen() const;
+    // Schedules a repaint of the item's rectangle, or of `rect`, if the item shows there.
+    void changed() { changed(bounds()); }
+    void changed(const QRect &rect);
     Surface *surface_;
     const layout::ControlSpec &spec_;
 
@@ -51,6 +61,8 @@ public:
     using SurfaceItem::SurfaceItem;
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
+    QRect opaqueBounds() const override;
+    bool paintsWithin(const QRect &rect) const override;
     void paint(QPainter &painter) const override;
 
 private:
@@ -64,14 +76,19 @@ public:
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
     void setCaption(const QString &caption);
-    const QString &caption() const { return caption_; }
+    // A caption made only once it can be seen or is read: the clock's line changes every second,
+    // and mostly nobody sees it, hidden or under the picture.
+    void setCaption(std::function<QString()> make);
+    const QString &caption() const;
     // Paints the label on the screen before returning.
     void refresh();
+    QRect opaqueBounds() const override { return bounds(); }
     void paint(QPainter &painter) const override;
 
 private:
     Colour back_ = spec_.back;
-    QString caption_;
+    mutable QString caption_;
+    mutable std::function<QString()> pending_;
 };
 
 class Line : public SurfaceItem
@@ -93,12 +110,27 @@ private:
     float y1_ = spec_.line.y1;
     float x2_ = spec_.line.x2;
     float y2_ = spec_.line.y2;
+
+    // Antialiased strokes are costly to rasterise and a clock hand only ever stands at 60 places
+    // an hour, so each place is drawn once and then copied.
+    struct Sprite
+    {
+        float x1, y1, x2, y2;
+        QRgb colour;
+        qreal ratio;
+        QPointF origin;
+        QImage image;
+    };
+    static constexpr std::size_t MaxSprites = 60;
+    mutable std::vector<Sprite> sprites_; // the most recently drawn last
 };
 
 class Picture : public SurfaceItem
 {
 public:
     Picture(Surface *surface, const layout::ControlSpec &spec, QString resource);
+    // Scaled to whole device pixels, the photograph may leave its last pixel part uncovered.
+    QRect opaqueBounds() const override { return bounds().adjusted(1, 1, -1, -1); }
     void paint(QPainter &painter) const override;
 
 private:
@@ -127,12 +159,34 @@ public:
 
     const std::vector<std::unique_ptr<SurfaceItem>> &items() const { return items_; }
 
+    // While a batch lives, the items' changes are gathered and scheduled for repaint when it
+    // ends: a run of settings on the same place asks for its repaint once. Qt's dirty region is
+    // costly to grow by rectangles that overlap it.
+    class [[nodiscard]] Batch
+    {
+    public:
+        explicit Batch(Surface &surface) : surface_(surface) { ++surface_.batches_; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Surface &surface_;
+    };
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend class SurfaceItem;
+    // Whether a shown item higher in the stack than `item` hides all of `rect`.
+    bool isCovered(const SurfaceItem &item, const QRect &rect) const;
+    // Schedules a repaint of `rect` on behalf of `item`, unless nothing of it would show.
+    void itemChanged(const SurfaceItem &item, const QRect &rect);
     void insert(std::unique_ptr<SurfaceItem> item);
     std::vector<std::unique_ptr<SurfaceItem>> items_; // bottom of the stack first
+    int batches_ = 0;
+    std::vector<QRect> gathered_; // apart from one another
 };
 
 QFont windowFont(layout::FontRole role);

@@ -1,0 +1,387 @@
+// The clock's tick on a real window: the seven writes to the bit, one reading of the clock per
+// tick, the values kept while the clock is hidden or under the picture, and what a tick repaints.
+// The hand arithmetic on its own is tst_clock_geometry's; here it goes through the handler.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "clock/date_time_text.h"
+#include "clock/hand_geometry.h"
+#include "clock/tick.h"
+#include "order/checkout.h"
+#include "order_driver.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace shoeshop;
+
+namespace {
+
+constexpr float Unchecked = std::numeric_limits<float>::quiet_NaN();
+
+// UTC, so that the time of day the hands show does not depend on the machine's zone.
+QDateTime at(int h, int m, int s, int ms = 0)
+{
+    return QDateTime(QDate(2026, 12, 13), QTime(h, m, s, ms), QTimeZone::utc());
+}
+
+bool sameFloat(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+QByteArray describe(const char *what, float actual, float expected)
+{
+    return QByteArray(what) + " is " + QByteArray::number(actual, 'g', 17) + ", expected " +
+           QByteArray::number(expected, 'g', 17);
+}
+
+#define COMPARE_BITS(what, actual, expected)                                                       \
+    do {                                                                                           \
+        if (!std::isnan(expected))                                                                 \
+            QVERIFY2(sameFloat(actual, expected), describe(what, actual, expected).constData());   \
+    } while (false)
+
+clock::Point tipOf(const Line *line)
+{
+    return {line->x2(), line->y2()};
+}
+
+clock::Point hourTip(int h, int m)
+{
+    return clock::handTip(clock::HandPivot, clock::HourHandLength, clock::HourDegreesPerUnit,
+                          clock::handValues(h, m, 0).hourPosition);
+}
+
+bool sameTip(clock::Point a, clock::Point b)
+{
+    return sameFloat(a.x, b.x) && sameFloat(a.y, b.y);
+}
+
+// Records the region of every paint of the surface.
+class PaintLog : public QObject
+{
+public:
+    explicit PaintLog(QWidget *surface) : surface_(surface) { surface->installEventFilter(this); }
+
+    // Paints whatever is pending, together with a pixel of bare window far from the clock, so
+    // that there is always a paint to look at; gives what was painted besides that pixel.
+    QRegion flush()
+    {
+        painted_ = {};
+        surface_->repaint(Marker);
+        return painted_ - Marker;
+    }
+
+    static constexpr QRect Marker{0, 498, 1, 1};
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_ += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget *surface_;
+    QRegion painted_;
+};
+
+// The pixels the clock group covers: the face, the label and its frame.
+QRect clockArea(Controls &c)
+{
+    return c.Shape8->bounds() | c.Shape7->bounds() | c.lblTime->bounds();
+}
+
+void noPause(quint32) {}
+
+} // namespace
+
+class TestClock : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    // The window after start-up, its timer stopped so that only the test ticks.
+    std::unique_ptr<MainWindow> startWindow(bool shown)
+    {
+        const QString path = dir_.filePath(u"Shoes.Txt"_s);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write the test catalogue");
+        file.write("ADIDAS\r\nASICS\r\nNIKE\r\n");
+        file.close();
+
+        auto window = std::make_unique<MainWindow>(path);
+        if (const auto error = window->load())
+            qFatal("start-up failed: %s", qPrintable(*error));
+        window->controls().Timer1->stop();
+        if (shown) {
+            window->show();
+            window->window()->activateWindow();
+            if (!QTest::qWaitForWindowActive(window->window()))
+                qWarning("the window did not become active; clicks may go astray");
+        }
+        return window;
+    }
+
+    // What is on the screen now, against what painting the whole window afresh gives.
+    static void compareScreenWithFreshPaint(MainWindow &window, QRect area)
+    {
+        QWidget *w = window.window();
+        const QImage screen =
+            w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = fresh.devicePixelRatio();
+        const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
+        QCOMPARE(screen.copy(pixels), fresh.copy(pixels));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        prepareApplication(*qApp);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        order::replaceSleeperForTesting(noPause);
+    }
+
+    void tickWritesCaptionAndTips_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<float>("hourX");
+        QTest::addColumn<float>("hourY");
+        QTest::addColumn<float>("minuteX");
+        QTest::addColumn<float>("minuteY");
+        QTest::addColumn<float>("secondX");
+        QTest::addColumn<float>("secondY");
+
+        const float u = Unchecked;
+        const float up = 9000.0009765625f; // x of a hand pointing straight up
+        // clang-format off
+        QTest::newRow("03:00:00") << at(3, 0, 0) << u"12/13/26 3:00:00 AM"_s
+            << 9600.0f << 1440.0f << up << 740.0f << up << 740.0f;
+        // Noon and midnight both point up, a little apart: the angle factor is not pi / 180.
+        QTest::newRow("12:00:00") << at(12, 0, 0) << u"12/13/26 12:00:00 PM"_s
+            << 8999.998046875f << 840.0f << up << 740.0f << up << 740.0f;
+        QTest::newRow("00:00:00") << at(0, 0, 0) << u"12/13/26 12:00:00 AM"_s
+            << up << 840.0f << up << 740.0f << up << 740.0f;
+        QTest::newRow("09:45:30") << at(9, 45, 30) << u"12/13/26 9:45:30 AM"_s
+            << 8445.671875f << 1210.3916015625f << 8300.0f << 1440.0018310546875f
+            << up << 2140.0f;
+        // The hour position is stored in single precision before the hour hand uses it.
+        QTest::newRow("00:47:00") << at(0, 47, 0) << u"12/13/26 12:47:00 AM"_s
+            << 9239.25f << 889.7642211914062f << u << u << up << 740.0f;
+        QTest::newRow("23:59:00") << at(23, 59, 0) << u"12/13/26 11:59:00 PM"_s
+            << 8994.7587890625f << 840.0228881835938f << u << u << up << 740.0f;
+        // The milliseconds move nothing.
+        QTest::newRow("10:15:59.999") << at(10, 15, 59, 999) << u"12/13/26 10:15:59 AM"_s
+            << 8523.9873046875f << 1074.74462890625f << 9700.0f << 1440.0f << u << u;
+        // clang-format on
+    }
+
+    void tickWritesCaptionAndTips()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, caption);
+        QFETCH(float, hourX);
+        QFETCH(float, hourY);
+        QFETCH(float, minuteX);
+        QFETCH(float, minuteY);
+        QFETCH(float, secondX);
+        QFETCH(float, secondY);
+
+        auto window = startWindow(false);
+        Controls &c = window->controls();
+        clock::Timer1_Timer(c, moment);
+
+        QCOMPARE(c.lblTime->caption(), caption);
+        COMPARE_BITS("hour x", c.LineHour->x2(), hourX);
+        COMPARE_BITS("hour y", c.LineHour->y2(), hourY);
+        COMPARE_BITS("minute x", c.LineMinute->x2(), minuteX);
+        COMPARE_BITS("minute y", c.LineMinute->y2(), minuteY);
+        COMPARE_BITS("second x", c.LineSecond->x2(), secondX);
+        COMPARE_BITS("second y", c.LineSecond->y2(), secondY);
+        // The pivots stay where they are.
+        for (const Line *hand : {c.LineHour, c.LineMinute, c.LineSecond}) {
+            QCOMPARE(hand->x1(), 9000.0f);
+            QCOMPARE(hand->y1(), 1440.0f);
+        }
+    }
+
+    // Hour, minute and second all come from the tick's one moment: read apart, the hour read
+    // just before eleven and the minute just after would point the hour hand at ten.
+    void eachTickReadsTheClockOnce()
+    {
+        auto window = startWindow(false);
+        Controls &c = window->controls();
+        const clock::Point ten = hourTip(10, 0);
+
+        clock::Timer1_Timer(c, at(10, 59, 59, 999));
+        QCOMPARE(c.lblTime->caption(), u"12/13/26 10:59:59 AM"_s);
+        QVERIFY(sameTip(tipOf(c.LineHour), hourTip(10, 59)));
+        QVERIFY(!sameTip(tipOf(c.LineHour), ten));
+
+        clock::Timer1_Timer(c, at(11, 0, 0));
+        QCOMPARE(c.lblTime->caption(), u"12/13/26 11:00:00 AM"_s);
+        QVERIFY(sameTip(tipOf(c.LineHour), hourTip(11, 0)));
+        QVERIFY(!sameTip(tipOf(c.LineHour), ten));
+        QVERIFY(sameTip(tipOf(c.LineMinute), clock::Point{9000.0009765625f, 740.0f}));
+    }
+
+    // The clock goes on while nobody sees it, and shows the last tick's values when it appears.
+    void clockAppearsWithTheLastTick_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("reveal");
+        QTest::newRow("hidden until the size step")
+            << QStringList{u"brand 0"_s} << QStringList{u"ADULTS"_s};
+        QTest::newRow("under the picture after a re-order")
+            << QStringList{u"brand 0"_s, u"ADULTS"_s, u"style 0"_s, u"quantity 1"_s, u"re-order"_s}
+            << QStringList{u"brand 1"_s, u"CHILDREN"_s};
+    }
+
+    void clockAppearsWithTheLastTick()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, reveal);
+
+        auto window = startWindow(true);
+        Controls &c = window->controls();
+        test::actAll(*window, before);
+        PaintLog log(window->window());
+        clock::Timer1_Timer(c, at(1, 2, 3));
+        clock::Timer1_Timer(c, at(4, 20, 45));
+        QCOMPARE(c.lblTime->caption(), u"12/13/26 4:20:45 AM"_s);
+        QCOMPARE(c.LineSecond->x2(), 8300.0f);
+
+        test::actAll(*window, reveal);
+        QVERIFY(!c.Image1->isVisible());
+        QCOMPARE(c.lblTime->caption(), u"12/13/26 4:20:45 AM"_s);
+        QVERIFY(sameTip(tipOf(c.LineHour), hourTip(4, 20)));
+        log.flush();
+        // The screen shows that clock, whole: the second hand points left, at 45 seconds, and is
+        // red halfway along.
+        QWidget *w = window->window();
+        const QImage screen = w->screen()->grabWindow(w->winId()).toImage();
+        const QPointF middle = QPointF((9000 + 8300) / 2, 1440) / 15 * screen.devicePixelRatio();
+        const QColor seen = screen.pixelColor(int(middle.x()), int(middle.y()));
+        QVERIFY2(seen.red() > 200 && seen.green() < 60 && seen.blue() < 60,
+                 qPrintable(seen.name()));
+        compareScreenWithFreshPaint(*window, clockArea(c));
+    }
+
+    // Covered or hidden, a tick asks for no paint at all; shown, it repaints inside the clock
+    // only, and there everything that moved.
+    void tickRepaintsOnlyWhatShows_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("pictureAway"); // a state no order reaches: hidden, yet uncovered
+        QTest::addColumn<bool>("seen");
+        QTest::newRow("hidden") << QStringList{u"brand 0"_s} << false << false;
+        QTest::newRow("hidden, picture away") << QStringList{} << true << false;
+        QTest::newRow("under the picture")
+            << QStringList{u"brand 0"_s, u"ADULTS"_s, u"style 0"_s, u"quantity 1"_s, u"clear"_s}
+            << false << false;
+        QTest::newRow("shown") << QStringList{u"brand 0"_s, u"ADULTS"_s} << false << true;
+    }
+
+    void tickRepaintsOnlyWhatShows()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, pictureAway);
+        QFETCH(bool, seen);
+
+        auto window = startWindow(true);
+        Controls &c = window->controls();
+        test::actAll(*window, actions);
+        if (pictureAway)
+            c.Image1->setVisible(false);
+        PaintLog log(window->window());
+        clock::Timer1_Timer(c, at(10, 14, 58));
+        log.flush();
+
+        const QRect secondWas = c.LineSecond->bounds();
+        const QRect minuteWas = c.LineMinute->bounds();
+        const QRect hourWas = c.LineHour->bounds();
+        // A new second and a new minute: all three hands move, and the caption changes.
+        clock::Timer1_Timer(c, at(10, 15, 0));
+        const QRegion painted = log.flush();
+        if (!seen) {
+            QCOMPARE(painted, QRegion());
+            return;
+        }
+        QVERIFY(!painted.isEmpty());
+        QCOMPARE(painted - clockArea(c), QRegion());
+        for (const QRect &moved :
+             {secondWas, c.LineSecond->bounds(), minuteWas, c.LineMinute->bounds(), hourWas,
+              c.LineHour->bounds(), c.lblTime->bounds()})
+            QCOMPARE(QRegion(moved) - painted, QRegion());
+    }
+
+    // Repainting only bits of the clock, second after second, leaves the same picture as
+    // painting it whole: no trace of where a hand was, nothing missing where it is.
+    void ticksLeaveNoTrace()
+    {
+        auto window = startWindow(true);
+        Controls &c = window->controls();
+        test::actAll(*window, {u"brand 0"_s, u"ADULTS"_s});
+        PaintLog log(window->window());
+        for (int s = 55; s < 65; ++s) {
+            clock::Timer1_Timer(c, at(10, 59, 0).addSecs(s));
+            log.flush();
+        }
+        compareScreenWithFreshPaint(*window, clockArea(c));
+    }
+
+    // Every tick of the timer falls into the next second of the system clock, a few
+    // milliseconds in, however late or early the last one came.
+    void nextTickFallsJustAfterTheNextSecond()
+    {
+        const int nominal = 1000;
+        for (int ms = 0; ms < 1000; ++ms) {
+            const int next = clock::nextTickInterval(ms, nominal);
+            const int lands = ms + next;
+            QVERIFY2(lands >= 1000 && lands < 2000, qPrintable(QString::number(ms)));
+            QVERIFY2(lands - 1000 >= 5 && lands - 1000 < 30, qPrintable(QString::number(ms)));
+        }
+        // In step, the timer keeps its own period.
+        QCOMPARE(clock::nextTickInterval(5, nominal), nominal);
+        QCOMPARE(clock::nextTickInterval(29, nominal), nominal);
+    }
+
+    // The timer started by start-up drives the tick with the system clock's time.
+    void timerTicksTheClock()
+    {
+        auto window = startWindow(true);
+        Controls &c = window->controls();
+        const QDateTime before = QDateTime::currentDateTime();
+        c.Timer1->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!c.lblTime->caption().isEmpty(), 5000);
+        const QDateTime after = QDateTime::currentDateTime();
+
+        const QString caption = c.lblTime->caption();
+        bool matched = false;
+        for (QDateTime t = before.addMSecs(-before.time().msec()); t <= after; t = t.addSecs(1))
+            matched = matched || caption == clock::dateTimeText(t, QLocale());
+        QVERIFY2(matched, qPrintable(caption));
+        QVERIFY(c.Timer1->isActive());
+        QCOMPARE(c.Timer1->timerType(), Qt::PreciseTimer);
+    }
+};
+
+QTEST_MAIN(TestClock)
+#include "tst_clock.moc"
