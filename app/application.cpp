@@ -23,10 +23,9 @@ void prepareApplication(QApplication &app)
     QFont::insertSubstitutions(layout::FontFace.toString(),
                                {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});
     QAccessible::installFactory(accessibleSurfaceFactory);
-    QIcon icon;
-    icon.addFile(u":/shoeshop/shoeshop-32.png"_s);
-    icon.addFile(u":/shoeshop/shoeshop-256.png"_s);
-    app.setWindowIcon(icon);
+    // The title bar's size only: every image added here is decoded before the first paint, and
+    // desktops take the large icon from the installed theme.
+    app.setWindowIcon(QIcon(u":/shoeshop/shoeshop-32.png"_s));
 }
 
 } // namespace shoeshop
