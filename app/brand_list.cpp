@@ -1,38 +1,75 @@
 #include "app/brand_list.h"
 
+#include <QAbstractItemDelegate>
+#include <QEvent>
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QStylePainter>
+
+#include <algorithm>
+
 namespace shoeshop {
 
 void BrandListModel::setSource(QByteArray bytes, catalogue::Encoding encoding)
 {
-    source_.bytes = std::move(bytes);
-    source_.encoding = encoding;
+    bytes_ = std::move(bytes);
+    encoding_ = encoding;
 }
 
-void BrandListModel::addItem(catalogue::Entry entry)
+void BrandListModel::append(catalogue::Entry entry)
 {
-    const int row = int(source_.entries.size());
-    beginInsertRows({}, row, row);
-    source_.entries.push_back(entry);
+    Q_ASSERT(entry.offset >= 0 && entry.size >= 0 && entry.size <= bytes_.size() - entry.offset);
+    entries_.push_back(entry);
+}
+
+void BrandListModel::announce()
+{
+    const int last = count() - 1;
+    if (last < announced_)
+        return;
+    beginInsertRows({}, announced_, last);
+    announced_ = last + 1;
     endInsertRows();
+}
+
+QByteArrayView BrandListModel::bytesOf(int row) const
+{
+    const catalogue::Entry entry = entries_[std::size_t(row)];
+    return QByteArrayView(bytes_).sliced(entry.offset, entry.size);
+}
+
+QString BrandListModel::text(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    return catalogue::decode(bytesOf(row), encoding_);
 }
 
 int BrandListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(source_.entries.size());
+    return parent.isValid() ? 0 : announced_;
 }
 
 QVariant BrandListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
-    if (!index.isValid() || index.row() >= int(source_.entries.size()))
+    if (!index.isValid() || index.row() >= announced_)
         return {};
-    return source_.text(source_.entries[std::size_t(index.row())]);
+    QByteArrayView bytes = bytesOf(index.row());
+    if (bytes.size() > ShownBytes) {
+        qsizetype cut = ShownBytes;
+        // Not inside a UTF-8 sequence: back to the byte that starts it.
+        while (encoding_ == catalogue::Encoding::Utf8 && cut > 0 && (bytes[cut] & 0xC0) == 0x80)
+            --cut;
+        bytes = bytes.first(cut);
+    }
+    return catalogue::decode(bytes, encoding_);
 }
 
 BrandList::BrandList(QWidget *parent) : QListView(parent)
 {
-    // Every row has the font's height: the view never measures rows one by one.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,17 +84,43 @@ void BrandList::setSource(QByteArray bytes, catalogue::Encoding encoding)
 
 void BrandList::addItem(catalogue::Entry entry)
 {
-    model_.addItem(entry);
+    model_.append(entry);
+    if (isVisible())
+        model_.announce();
+    else
+        announceLater();
+}
+
+void BrandList::announceLater()
+{
+    if (announcementPosted_)
+        return;
+    announcementPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcementPosted_ = false;
+            model_.announce();
+        },
+        Qt::QueuedConnection);
+}
+
+bool BrandList::event(QEvent *event)
+{
+    // Before QAbstractItemView lays out the rows for showing them.
+    if (event->type() == QEvent::Show)
+        model_.announce();
+    return QListView::event(event);
 }
 
 int BrandList::count() const
 {
-    return model_.rowCount();
+    return model_.count();
 }
 
 QString BrandList::item(int row) const
 {
-    return model_.data(model_.index(row)).toString();
+    return model_.text(row);
 }
 
 void BrandList::setBackColor(Colour colour)
@@ -66,6 +129,236 @@ void BrandList::setBackColor(Colour colour)
     QPalette p = palette();
     p.setColor(QPalette::Base, toQColor(colour, p));
     setPalette(p);
+}
+
+QSize BrandList::itemSize() const
+{
+    if (!itemSize_.isValid() && rows() > 0) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex first = model_.index(0);
+        itemSize_ = itemDelegateForIndex(first)->sizeHint(option, first);
+        itemSize_.setHeight(std::max(itemSize_.height(), 1));
+    }
+    return itemSize_;
+}
+
+int BrandList::rowAt(int y) const
+{
+    const qint64 contentY = qint64(y) + verticalOffset();
+    if (contentY < 0)
+        return -1;
+    return int(std::min<qint64>(contentY / itemSize().height(), rows()));
+}
+
+void BrandList::doItemsLayout()
+{
+    itemSize_ = QSize();
+    // QAbstractItemView's: the scroll bars and a repaint; QListView's would place every row.
+    QAbstractItemView::doItemsLayout();
+}
+
+int BrandList::rowsPerPage() const
+{
+    return viewport()->height() / itemSize().height();
+}
+
+// The scroll bars as QListView sets them for rows of one height in one column: the vertical one
+// counts rows, the horizontal one pixels.
+void BrandList::updateGeometries()
+{
+    QScrollBar *vertical = verticalScrollBar();
+    QScrollBar *horizontal = horizontalScrollBar();
+    if (geometry().isEmpty() || rows() == 0) {
+        horizontal->setRange(0, 0);
+        vertical->setRange(0, 0);
+    } else {
+        const QSize item = itemSize();
+        const qint64 height = qint64(item.height()) * rows();
+        const QSize room = contentsRect().marginsRemoved(viewportMargins()).size();
+        const bool bothAsNeeded = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                                  horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+        const bool verticalWanted = height > room.height();
+        const bool horizontalWanted =
+            item.width() > room.width() - (verticalWanted ? vertical->width() : 0);
+
+        horizontal->setSingleStep(item.width());
+        horizontal->setPageStep(viewport()->width());
+        horizontal->setRange(
+            0, bothAsNeeded && !horizontalWanted ? 0 : item.width() - viewport()->width());
+
+        if (height <= viewport()->height()) {
+            vertical->setRange(0, 0);
+        } else {
+            const int page = rowsPerPage();
+            vertical->setSingleStep(1);
+            vertical->setPageStep(page);
+            vertical->setRange(0, rows() - page);
+        }
+    }
+    QAbstractItemView::updateGeometries();
+    // Shows or hides the scroll bars now rather than after the first paint, as QListView does.
+    setViewportMargins(viewportMargins());
+}
+
+void BrandList::scrollContentsBy(int dx, int dy)
+{
+    // The vertical scroll bar counts rows. QListView's would scroll only once it has laid out
+    // every row.
+    viewport()->scroll(dx, dy * itemSize().height());
+}
+
+int BrandList::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int BrandList::verticalOffset() const
+{
+    return verticalScrollBar()->value() * itemSize().height();
+}
+
+QRect BrandList::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != &model_ || index.row() >= rows())
+        return {};
+    const QSize item = itemSize();
+    const qint64 top = qint64(index.row()) * item.height() - verticalOffset();
+    if (top < INT_MIN / 2 || top > INT_MAX / 2)
+        return {}; // far outside the viewport, beyond what a QRect can hold
+    return QRect(-horizontalOffset(), int(top), std::max(item.width(), viewport()->width()),
+                 item.height());
+}
+
+QModelIndex BrandList::indexAt(const QPoint &point) const
+{
+    const int row = rowAt(point.y());
+    if (row < 0 || row >= rows())
+        return {};
+    const QModelIndex index = model_.index(row);
+    return visualRect(index).contains(point) ? index : QModelIndex();
+}
+
+void BrandList::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (!rect.isValid())
+        return;
+    const QRect area = viewport()->rect();
+    if (hint == EnsureVisible) {
+        if (area.contains(rect)) {
+            viewport()->update(rect);
+            return;
+        }
+        hint = rect.top() < area.top() ? PositionAtTop : PositionAtBottom;
+    }
+    const int row = index.row();
+    const int fits = std::clamp(rowsPerPage(), 1, row + 1); // rows that end with this one
+    switch (hint) {
+    case PositionAtTop:
+        verticalScrollBar()->setValue(row);
+        break;
+    case PositionAtBottom:
+        verticalScrollBar()->setValue(row - fits + 1);
+        break;
+    case PositionAtCenter:
+        verticalScrollBar()->setValue(row - fits / 2);
+        break;
+    case EnsureVisible:
+        break;
+    }
+}
+
+QModelIndex BrandList::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int last = rows() - 1;
+    if (last < 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model_.index(0);
+    const int row = current.row();
+    // Rows that fit in the viewport whole, less the one that stays in sight.
+    const int page = std::max(rowsPerPage() - 1, 1);
+    switch (action) {
+    case MoveUp:
+    case MovePrevious:
+        return model_.index(std::max(row - 1, 0));
+    case MoveDown:
+    case MoveNext:
+        return model_.index(std::min(row + 1, last));
+    case MovePageUp:
+        return model_.index(std::max(row - page, 0));
+    case MovePageDown:
+        return model_.index(std::min(row + page, last));
+    case MoveHome:
+        return model_.index(0);
+    case MoveEnd:
+        return model_.index(last);
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return current;
+}
+
+void BrandList::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel() || rows() == 0)
+        return;
+    QItemSelection selection;
+    const QRect normal = rect.normalized();
+    const int top = std::max(rowAt(normal.top()), 0);
+    const int bottom = std::min(rowAt(normal.bottom()), rows() - 1);
+    const bool inside =
+        normal.right() >= 0 && normal.left() < viewport()->width() + horizontalOffset();
+    if (inside && top <= bottom && rowAt(normal.top()) < rows())
+        selection.select(model_.index(top), model_.index(bottom));
+    selectionModel()->select(selection, command);
+}
+
+QRegion BrandList::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const QRect area = viewport()->rect();
+    for (const QItemSelectionRange &range : selection) {
+        if (!range.isValid() || range.model() != &model_)
+            continue;
+        const QRect rect = visualRect(range.topLeft()).united(visualRect(range.bottomRight()));
+        if (area.intersects(rect))
+            region += rect.intersected(area);
+    }
+    return region;
+}
+
+void BrandList::paintEvent(QPaintEvent *event)
+{
+    if (rows() == 0 || !itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QStylePainter painter(viewport());
+
+    const QModelIndex current = currentIndex();
+    const QItemSelectionModel *selections = selectionModel();
+    const bool focus = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QStyle::State state = option.state;
+    const bool enabled = (state & QStyle::State_Enabled) != 0;
+
+    const int first = std::max(rowAt(event->rect().top()), 0);
+    const int last = std::min(rowAt(event->rect().bottom()), rows() - 1);
+    for (int row = first; row <= last; ++row) {
+        const QModelIndex index = model_.index(row);
+        option.rect = visualRect(index);
+        option.state = state;
+        if (selections && selections->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (enabled)
+            option.palette.setCurrentColorGroup(QPalette::Normal);
+        if (focus && current == index)
+            option.state |= QStyle::State_HasFocus;
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
 }
 
 } // namespace shoeshop

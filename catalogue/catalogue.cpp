@@ -1,5 +1,5 @@
 #include "catalogue/catalogue.h"
-#include "catalogue/huge_pages.h"
+#include "catalogue/fresh_memory.h"
 
 #include <QStringDecoder>
 
@@ -10,9 +10,6 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
 #endif
 
 namespace shoeshop::catalogue {
@@ -226,17 +223,6 @@ QString decodeWindows1252(QByteArrayView bytes)
 
 } // namespace
 
-void adviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] std::size_t size)
-{
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
-    const auto first = (reinterpret_cast<std::uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
-    const auto last = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(HugePage - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#endif
-}
-
 bool isValidUtf8(QByteArrayView bytes)
 {
     const char *p = bytes.data();
@@ -314,60 +300,86 @@ QStringList Catalogue::texts() const
     return list;
 }
 
+FieldReader::FieldReader(QByteArrayView bytes)
+    : base_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size())
+{
+    if (const void *eot = std::memchr(p_, EndOfText, size_t(end_ - p_)))
+        end_ = static_cast<const char *>(eot);
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
+        p_ += 3;
+    encoding_ = isValidUtf8(QByteArrayView(p_, end_ - p_)) ? Encoding::Utf8 : Encoding::Windows1252;
+    skipBlankLines();
+}
+
+qsizetype FieldReader::separatorsLeft() const
+{
+    return countSeparators(p_, end_);
+}
+
+// At the start of a line a field may be missing (a blank line); after a comma it may not.
+void FieldReader::skipBlankLines()
+{
+    for (;;) {
+        const char *const p = skipBlanks(p_, end_);
+        if (p == end_) {
+            p_ = end_;
+            return;
+        }
+        if (!isLineEnd(*p))
+            return; // blanks before a field are skipped with the field
+        p_ = skipLineEnd(p, end_);
+    }
+}
+
+Entry FieldReader::next()
+{
+    Q_ASSERT(!atEnd());
+    const char *p = skipBlanks(p_, end_);
+    Entry entry;
+    if (p < end_ && *p == '"') [[unlikely]] {
+        const char *const first = p + 1;
+        p = findFirstOf(first, end_, '"', '\r', '\n');
+        entry = Entry{first - base_, p - first};
+        if (p < end_ && *p == '"')
+            p = findFirstOf(p + 1, end_, ',', '\r', '\n');
+    } else {
+        const char *const first = p;
+        p = findFirstOf(first, end_, ',', '\r', '\n');
+        const char *last = p;
+        while (last > first && isBlank(last[-1]))
+            --last;
+        entry = Entry{first - base_, last - first};
+    }
+    if (p == end_) {
+        p_ = end_;
+        afterComma_ = false;
+        return entry;
+    }
+    afterComma_ = *p == ',';
+    if (afterComma_) {
+        p_ = p + 1;
+        return entry;
+    }
+    p_ = skipLineEnd(p, end_);
+    // Most lines start with their field: only blanks and line ends need the loop.
+    if (p_ == end_ || isBlank(*p_) || isLineEnd(*p_))
+        skipBlankLines();
+    return entry;
+}
+
 Catalogue parse(QByteArray bytes)
 {
     Catalogue catalogue;
     catalogue.bytes = std::move(bytes);
-
-    const char *const base = catalogue.bytes.constData();
-    const char *p = base;
-    const char *end = base + catalogue.bytes.size();
-    if (const void *eot = std::memchr(base, EndOfText, size_t(end - base)))
-        end = static_cast<const char *>(eot);
-    if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-        p += 3;
-    catalogue.encoding =
-        isValidUtf8(QByteArrayView(p, end - p)) ? Encoding::Utf8 : Encoding::Windows1252;
+    FieldReader reader(catalogue.bytes);
+    catalogue.encoding = reader.encoding();
 
     // One allocation of the right size: growing by doubling would touch twice the memory.
     auto &entries = catalogue.entries;
-    entries.reserve(std::size_t(countSeparators(p, end)) + 1);
-    adviseHugePages(entries.data(), entries.capacity() * sizeof(Entry));
-    auto add = [&](const char *first, const char *last) {
-        entries.push_back(Entry{first - base, last - first});
-    };
-
-    // At the start of a line a field may be missing (a blank line); after a comma it may not.
-    bool afterComma = false;
-    for (;;) {
-        p = skipBlanks(p, end);
-        if (!afterComma) {
-            if (p == end)
-                break;
-            if (isLineEnd(*p)) {
-                p = skipLineEnd(p, end);
-                continue;
-            }
-        }
-        if (p < end && *p == '"') {
-            const char *const first = p + 1;
-            p = findFirstOf(first, end, '"', '\r', '\n');
-            add(first, p);
-            if (p < end && *p == '"')
-                p = findFirstOf(p + 1, end, ',', '\r', '\n');
-        } else {
-            const char *const first = p;
-            p = findFirstOf(first, end, ',', '\r', '\n');
-            const char *last = p;
-            while (last > first && isBlank(last[-1]))
-                --last;
-            add(first, last);
-        }
-        if (p == end)
-            break;
-        afterComma = *p == ',';
-        p = afterComma ? p + 1 : skipLineEnd(p, end);
-    }
+    entries.reserve(std::size_t(reader.separatorsLeft()) + 1);
+    prepareForFilling(entries.data(), entries.capacity() * sizeof(Entry));
+    while (!reader.atEnd())
+        entries.push_back(reader.next());
     if (entries.capacity() / 2 > entries.size() + 1024) // mostly blank lines
         entries.shrink_to_fit();
     return catalogue;

@@ -38,6 +38,33 @@ struct Catalogue
     QStringList texts() const;
 };
 
+// Reads the fields one at a time, each a slice of the bytes, by the rules of parse(): the file's
+// own loop of testing for the end and reading the next field, with nothing stored on the way.
+// The bytes must outlive the reader.
+class FieldReader
+{
+public:
+    explicit FieldReader(QByteArrayView bytes);
+
+    // Known from the start: the whole text is checked before the first field is read.
+    Encoding encoding() const { return encoding_; }
+    // No field is left; what is left holds nothing but blanks and line ends.
+    bool atEnd() const { return p_ == end_ && !afterComma_; }
+    // The next field; only when !atEnd(). Offsets count from the start of the bytes.
+    Entry next();
+    // Commas and line ends from here on: no more than this plus one fields are left.
+    qsizetype separatorsLeft() const;
+
+private:
+    void skipBlankLines();
+
+    const char *base_;
+    const char *p_;
+    const char *end_;
+    bool afterComma_ = false;
+    Encoding encoding_ = Encoding::Utf8;
+};
+
 // Fields end at a comma or a line end (CR LF, LF or CR). Leading spaces and tabs are skipped;
 // trailing ones of an unquoted field are dropped. A field that starts with a double quote runs
 // to the next double quote or the end of its line, whichever comes first, and anything after
@@ -46,6 +73,7 @@ struct Catalogue
 // "A" and "". The end of the file ends a line, and so does a 0x1A byte, after which nothing is
 // read. A UTF-8 byte-order mark at the start is skipped. The text is UTF-8 when the bytes read
 // are valid UTF-8, otherwise Windows-1252.
+// Every field read by a FieldReader, kept in a vector.
 Catalogue parse(QByteArray bytes);
 
 // Windows-1252 maps 0x80-0x9F by its own table (the five undefined bytes to the C1 controls of

@@ -1,5 +1,5 @@
 #include "catalogue/catalogue_file.h"
-#include "catalogue/huge_pages.h"
+#include "catalogue/fresh_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +107,7 @@ ReadResult readRegularFile(const QString &path)
         // buffer. The size is only a hint: the file may grow or shrink while it is read, and
         // some files (in /proc, say) report no size at all.
         bytes.resize(qsizetype(info.st_size) + 1);
-        adviseHugePages(bytes.constData(), size_t(bytes.size()));
+        prepareForFilling(bytes.data(), size_t(bytes.size()));
         qsizetype used = 0;
         for (;;) {
             if (used == bytes.size())

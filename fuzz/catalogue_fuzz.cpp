@@ -131,7 +131,8 @@ bool referenceValidUtf8(QByteArrayView bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // Raw data, not a copy: a read past the input's last byte is then caught by AddressSanitizer.
-    const auto bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const Catalogue catalogue = parse(bytes);
 
     check(catalogue.bytes.constData() == bytes.constData(), "the buffer was copied");
@@ -144,16 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         read = read.sliced(3);
     const bool utf8 = referenceValidUtf8(read);
     check(isValidUtf8(read) == utf8, "UTF-8 validity differs from the reference");
-    check(catalogue.encoding == (utf8 ? Encoding::Utf8 : Encoding::Windows1252),
-          "wrong encoding");
+    check(catalogue.encoding == (utf8 ? Encoding::Utf8 : Encoding::Windows1252), "wrong encoding");
 
     qsizetype previousEnd = 0;
     for (const Entry entry : catalogue.entries) {
-        check(entry.offset >= previousEnd && entry.size >= 0
-                  && entry.size <= catalogue.bytes.size() - entry.offset,
+        check(entry.offset >= previousEnd && entry.size >= 0 &&
+                  entry.size <= catalogue.bytes.size() - entry.offset,
               "a slice outside the buffer or out of order");
         previousEnd = entry.offset + entry.size;
-        const QByteArrayView slice = QByteArrayView(catalogue.bytes).sliced(entry.offset, entry.size);
+        const QByteArrayView slice =
+            QByteArrayView(catalogue.bytes).sliced(entry.offset, entry.size);
         check(!slice.contains('\r') && !slice.contains('\n') && !slice.contains('\x1A'),
               "a slice holds a line end or end-of-text");
         const QString text = catalogue.text(entry);

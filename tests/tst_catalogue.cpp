@@ -347,6 +347,14 @@ void TestCatalogue::parsesFieldsByTheFileRules()
     QCOMPARE(catalogue.texts(), expected);
     QCOMPARE(catalogue.encoding, encoding);
 
+    // Start-up's loop: the end is tested before every read, and each read takes one field.
+    FieldReader reader(input);
+    QCOMPARE(reader.encoding(), encoding);
+    std::vector<Entry> read;
+    while (!reader.atEnd() && read.size() <= catalogue.entries.size())
+        read.push_back(reader.next());
+    QVERIFY(read == catalogue.entries);
+
     // The end of the file ends a line, so one more line end never changes the entries.
     QCOMPARE(parse(input + "\r\n"_ba).texts(), expected);
 }
