@@ -137,13 +137,26 @@ class TestClock : public QObject
         return window;
     }
 
-    // What is on the screen now, against what painting the whole window afresh gives.
-    static void compareScreenWithFreshPaint(MainWindow &window, QRect area)
+    // What the window's backing store holds, that is what is on the screen; null where the
+    // platform cannot read it back (offscreen does so only at scale factor 1).
+    static QImage screenImage(MainWindow &window)
     {
         QWidget *w = window.window();
         const QImage screen =
             w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (screen.size() != w->size() * w->devicePixelRatio())
+            return {};
+        return screen;
+    }
+
+    // What is on the screen now, against what painting the whole window afresh gives.
+    static void compareScreenWithFreshPaint(MainWindow &window, QRect area)
+    {
+        const QImage screen = screenImage(window);
+        if (screen.isNull())
+            QSKIP("the platform cannot read back what is on the screen");
+        const QImage fresh =
+            window.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const qreal ratio = fresh.devicePixelRatio();
         const QRect pixels(area.topLeft() * ratio, area.size() * ratio);
         QCOMPARE(screen.copy(pixels), fresh.copy(pixels));
@@ -275,9 +288,11 @@ private Q_SLOTS:
         log.flush();
         // The screen shows that clock, whole: the second hand points left, at 45 seconds, and is
         // red halfway along.
-        QWidget *w = window->window();
-        const QImage screen = w->screen()->grabWindow(w->winId()).toImage();
-        const QPointF middle = QPointF((9000 + 8300) / 2, 1440) / 15 * screen.devicePixelRatio();
+        const QImage screen = screenImage(*window);
+        if (screen.isNull())
+            QSKIP("the platform cannot read back what is on the screen");
+        const qreal ratio = window->window()->devicePixelRatio();
+        const QPointF middle = QPointF((9000 + 8300) / 2, 1440) / 15 * ratio;
         const QColor seen = screen.pixelColor(int(middle.x()), int(middle.y()));
         QVERIFY2(seen.red() > 200 && seen.green() < 60 && seen.blue() < 60,
                  qPrintable(seen.name()));
