@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QSet>
 
 #include <vector>
 
@@ -78,15 +79,24 @@ private:
     const Label *label_;
 };
 
+// The surfaces whose interface a tool has asked for: only they have anyone to tell of changes.
+QSet<const Surface *> &surfacesInUse()
+{
+    static QSet<const Surface *> surfaces;
+    return surfaces;
+}
+
 class AccessibleSurface : public QAccessibleWidget
 {
 public:
     explicit AccessibleSurface(Surface *surface)
         : QAccessibleWidget(surface, QAccessible::Window), surface_(surface)
     {
+        surfacesInUse().insert(surface);
     }
     ~AccessibleSurface() override
     {
+        surfacesInUse().remove(surface_);
         for (QAccessibleInterface *label : labels_)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(label));
     }
@@ -152,7 +162,8 @@ QAccessibleInterface *accessibleSurfaceFactory(const QString &, QObject *object)
 
 void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged)
 {
-    if (!QAccessible::isActive())
+    // Cheap when nobody listens: the clock's hidden line changes every second.
+    if (!surfacesInUse().contains(surface))
         return;
     auto *iface = static_cast<AccessibleSurface *>(QAccessible::queryAccessibleInterface(surface));
     AccessibleLabel *labelIface = iface ? iface->interfaceFor(label) : nullptr;

@@ -1,5 +1,6 @@
 #include "app/surface.h"
 
+#include "app/accessibility.h"
 #include "app/units.h"
 
 #include <QPaintEvent>
@@ -32,6 +33,7 @@ void SurfaceItem::setVisible(bool visible)
     visible_ = visible;
     // Showing and hiding both change what lies there.
     surface_->itemChanged(*this, bounds());
+    visibilityChanged();
 }
 
 QRect SurfaceItem::bounds() const
@@ -156,6 +158,7 @@ void Label::setCaption(const QString &caption)
         return;
     caption_ = caption;
     changed();
+    notifyLabelChanged(surface_, this, true);
 }
 
 void Label::setCaption(std::function<QString()> make)
@@ -166,6 +169,12 @@ void Label::setCaption(std::function<QString()> make)
     }
     // Showing or uncovering the label repaints it, and the paint makes the caption.
     pending_ = std::move(make);
+    notifyLabelChanged(surface_, this, true);
+}
+
+void Label::visibilityChanged()
+{
+    notifyLabelChanged(surface_, this, false);
 }
 
 const QString &Label::caption() const

@@ -43,6 +43,8 @@ public:
     virtual void paint(QPainter &painter) const = 0;
 
 protected:
+    // Lets an item tell assistive tools that it was shown or hidden.
+    virtual void visibilityChanged() {}
     // Shown and not hidden under an opaque item higher in the stack.
     bool isSeen() const;
     // Schedules a repaint of the item's rectangle, or of `rect`, if the item shows there.
@@ -84,6 +86,9 @@ public:
     void refresh();
     QRect opaqueBounds() const override { return bounds(); }
     void paint(QPainter &painter) const override;
+
+protected:
+    void visibilityChanged() override;
 
 private:
     Colour back_ = spec_.back;
