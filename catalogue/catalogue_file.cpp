@@ -70,9 +70,9 @@ QString notRegularReason(mode_t mode)
 // Anything but a directory or a regular file is refused before it is opened: opening a named
 // pipe or a device can block or have side effects. O_NONBLOCK guards the moment between the
 // check and the open, and fstat checks again what was opened.
-ReadResult readRegularFile(const QString &path)
+BytesRead readRegularFile(const QString &path)
 {
-    ReadResult result;
+    BytesRead result;
     const QByteArray name = QFile::encodeName(path);
     auto fail = [&](const QString &reason) {
         result.error = failure(path, reason);
@@ -128,15 +128,15 @@ ReadResult readRegularFile(const QString &path)
     ::close(fd); // a read-only descriptor loses nothing when its close fails
     if (!reason.isEmpty())
         return fail(reason);
-    result.catalogue = parse(std::move(bytes));
+    result.bytes = std::move(bytes);
     return result;
 }
 
 #else
 
-ReadResult readRegularFile(const QString &path)
+BytesRead readRegularFile(const QString &path)
 {
-    ReadResult result;
+    BytesRead result;
     const QFileInfo info(path);
     if (info.isDir()) {
         result.error = failure(path, QStringLiteral("Is a directory"));
@@ -156,7 +156,7 @@ ReadResult readRegularFile(const QString &path)
         result.error = failure(path, file.errorString());
         return result;
     }
-    result.catalogue = parse(std::move(bytes));
+    result.bytes = std::move(bytes);
     return result;
 }
 
@@ -202,9 +202,19 @@ QString resolvePath(const QString &path)
     return QDir::toNativeSeparators(resolved);
 }
 
-ReadResult readFile(const QString &path)
+BytesRead readBytes(const QString &path)
 {
     return readRegularFile(resolvePath(path));
+}
+
+ReadResult readFile(const QString &path)
+{
+    BytesRead read = readBytes(path);
+    ReadResult result;
+    result.error = std::move(read.error);
+    if (result.ok())
+        result.catalogue = parse(std::move(read.bytes));
+    return result;
 }
 
 } // namespace shoeshop::catalogue

@@ -16,6 +16,19 @@ QString fixedPath();
 // case has no match. Returns the path to open; that is `path` itself when nothing matches.
 QString resolvePath(const QString &path);
 
+struct BytesRead
+{
+    QByteArray bytes;
+    QString error; // empty on success; otherwise one line naming the path and the reason
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Resolves the path, opens it once, reads it to the end and closes it; never writes. Anything
+// but a regular file (a directory, a named pipe, a socket, a device) is refused before it is
+// opened, so that nothing can block. An empty file is no error. The fields are then read from
+// the bytes one at a time with a FieldReader.
+BytesRead readBytes(const QString &path);
+
 struct ReadResult
 {
     Catalogue catalogue;
@@ -23,9 +36,7 @@ struct ReadResult
     bool ok() const { return error.isEmpty(); }
 };
 
-// Resolves the path, opens it once, reads it to the end and closes it; never writes. Anything
-// but a regular file (a directory, a named pipe, a socket, a device) is refused before it is
-// opened, so that nothing can block. An empty file is no error.
+// readBytes(), then every field kept by parse().
 ReadResult readFile(const QString &path);
 
 } // namespace shoeshop::catalogue
