@@ -15,12 +15,21 @@ void BrandListModel::setSource(QByteArray bytes, catalogue::Encoding encoding)
 {
     bytes_ = std::move(bytes);
     encoding_ = encoding;
+    // Offsets into bytes this long no longer fit the narrow entries: all entries go wide.
+    if (bytes_.size() > qsizetype(UINT32_MAX) && !narrow_.empty()) {
+        for (const NarrowEntry entry : narrow_)
+            wide_.push_back({qsizetype(entry.offset), qsizetype(entry.size)});
+        narrow_ = {};
+    }
 }
 
 void BrandListModel::append(catalogue::Entry entry)
 {
     Q_ASSERT(entry.offset >= 0 && entry.size >= 0 && entry.size <= bytes_.size() - entry.offset);
-    entries_.push_back(entry);
+    if (bytes_.size() <= qsizetype(UINT32_MAX) && wide_.empty())
+        narrow_.push_back({quint32(entry.offset), quint32(entry.size)});
+    else
+        wide_.push_back(entry);
 }
 
 void BrandListModel::announce()
@@ -35,7 +44,11 @@ void BrandListModel::announce()
 
 QByteArrayView BrandListModel::bytesOf(int row) const
 {
-    const catalogue::Entry entry = entries_[std::size_t(row)];
+    if (!narrow_.empty()) {
+        const NarrowEntry entry = narrow_[std::size_t(row)];
+        return QByteArrayView(bytes_).sliced(entry.offset, entry.size);
+    }
+    const catalogue::Entry entry = wide_[std::size_t(row)];
     return QByteArrayView(bytes_).sliced(entry.offset, entry.size);
 }
 

@@ -35,18 +35,28 @@ public:
     void announce();
 
     // Every entry appended, told or not, in full.
-    int count() const { return int(entries_.size()); }
+    int count() const { return int(narrow_.size() + wide_.size()); }
     QString text(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    // An entry in half the room, for bytes of less than 4 GiB: at a million entries, the list's
+    // largest buffer is the one that is filled last, so its size is what start-up waits for.
+    struct NarrowEntry
+    {
+        quint32 offset;
+        quint32 size;
+    };
+    template <typename T> using Entries = std::vector<T, catalogue::FillingAllocator<T>>;
+
     QByteArrayView bytesOf(int row) const;
 
     QByteArray bytes_;
     catalogue::Encoding encoding_ = catalogue::Encoding::Utf8;
-    std::vector<catalogue::Entry, catalogue::FillingAllocator<catalogue::Entry>> entries_;
+    Entries<NarrowEntry> narrow_;    // while the bytes are shorter than 4 GiB
+    Entries<catalogue::Entry> wide_; // otherwise
     int announced_ = 0;
 };
 

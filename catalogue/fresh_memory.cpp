@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t HugePage = std::size_t(2) << 20;
 constexpr std::size_t OwnMapping = std::size_t(1) << 20;
+constexpr std::size_t SmallestPrepared = std::size_t(16) << 10;
 
 std::uintptr_t roundUp(std::uintptr_t value, std::size_t to)
 {
@@ -65,9 +66,12 @@ void *allocateForFilling(std::size_t size)
         return reinterpret_cast<void *>(aligned);
     }
 #endif
-    if (void *data = std::malloc(size == 0 ? 1 : size))
-        return data;
-    throw std::bad_alloc();
+    void *data = std::malloc(size == 0 ? 1 : size);
+    if (!data)
+        throw std::bad_alloc();
+    if (size >= SmallestPrepared) // its whole pages may be fresh
+        prepareForFilling(data, size);
+    return data;
 }
 
 void deallocateForFilling(void *data, [[maybe_unused]] std::size_t size) noexcept

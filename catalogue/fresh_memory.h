@@ -16,7 +16,7 @@ namespace shoeshop::catalogue {
 void prepareForFilling(void *data, std::size_t size);
 
 // Blocks of 1 MiB and more are mapped on their own, on a 2 MiB boundary and in whole 2 MiB
-// pages, and prepared for filling; smaller ones come from the heap.
+// pages; smaller ones come from the heap. Both are prepared for filling.
 void *allocateForFilling(std::size_t size);
 void deallocateForFilling(void *data, std::size_t size) noexcept;
 
