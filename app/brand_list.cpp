@@ -146,7 +146,9 @@ void BrandList::setBackColor(Colour colour)
 
 QSize BrandList::itemSize() const
 {
-    if (!itemSize_.isValid() && rows() > 0) {
+    if (rows() == 0)
+        return QSize(0, 1); // no row to measure; one pixel keeps the arithmetic defined
+    if (!itemSize_.isValid()) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
         const QModelIndex first = model_.index(0);
