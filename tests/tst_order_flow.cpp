@@ -643,12 +643,8 @@ private Q_SLOTS:
         file.close();
 
         QProcess program;
-        program.setProcessEnvironment(display.environment());
-        program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
-                      {catalogue, QStringLiteral(SHOESHOP_BINARY)});
-        QVERIFY(program.waitForStarted());
-        const QByteArray id = display.waitForWindow(u"TARVELLINO"_s);
-        if (id.isEmpty() && program.state() == QProcess::NotRunning && program.exitCode() == 77)
+        const QByteArray id = display.startProgram(program, catalogue, u"TARVELLINO"_s);
+        if (id.isEmpty() && test::VirtualDisplay::noPrivateView(program))
             QSKIP("no private mount namespace can be made here");
         QVERIFY2(!id.isEmpty(), "the window did not appear");
 

@@ -113,12 +113,8 @@ private Q_SLOTS:
         file.close();
 
         QProcess program;
-        program.setProcessEnvironment(display.environment());
-        program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
-                      {catalogue, QStringLiteral(SHOESHOP_BINARY)});
-        QVERIFY(program.waitForStarted());
-        const QByteArray window = display.waitForWindow(u"TARVELLINO"_s);
-        if (window.isEmpty() && program.state() == QProcess::NotRunning && program.exitCode() == 77)
+        const QByteArray window = display.startProgram(program, catalogue, u"TARVELLINO"_s);
+        if (window.isEmpty() && test::VirtualDisplay::noPrivateView(program))
             QSKIP("no private mount namespace can be made here");
         QVERIFY2(!window.isEmpty(), "the window did not appear");
 

@@ -262,12 +262,8 @@ private Q_SLOTS:
             QSKIP("Xvfb and xdotool are needed to watch the real program start");
 
         QProcess program;
-        program.setProcessEnvironment(display.environment());
-        program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
-                      {u"none"_s, QStringLiteral(SHOESHOP_BINARY)});
-        QVERIFY(program.waitForStarted());
-        const QByteArray box = display.waitForWindow(u"Shoe Shop"_s);
-        if (box.isEmpty() && program.state() == QProcess::NotRunning && program.exitCode() == 77)
+        const QByteArray box = display.startProgram(program, u"none"_s, u"Shoe Shop"_s);
+        if (box.isEmpty() && test::VirtualDisplay::noPrivateView(program))
             QSKIP("no private mount namespace can be made here");
         QVERIFY2(!box.isEmpty(), "no message box appeared");
         // The message is up and the main window never appeared.

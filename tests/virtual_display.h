@@ -79,6 +79,25 @@ public:
         return id;
     }
 
+    // Starts the real program on this display, with `catalogue` (a file, or "none" for no file)
+    // at the fixed catalogue path in a private view of it, and waits for a window whose title
+    // holds `title`: its id, or empty when none appeared.
+    QByteArray startProgram(QProcess &program, const QString &catalogue, const QString &title) const
+    {
+        program.setProcessEnvironment(environment());
+        program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
+                      {catalogue, QStringLiteral(SHOESHOP_BINARY)});
+        if (!program.waitForStarted())
+            return {};
+        return waitForWindow(title);
+    }
+
+    // Whether the program could not start for want of a private mount namespace here.
+    static bool noPrivateView(const QProcess &program)
+    {
+        return program.state() == QProcess::NotRunning && program.exitCode() == 77;
+    }
+
 private:
     QProcess server_;
     QString name_;
