@@ -21,6 +21,13 @@ void BrandListModel::setSource(QByteArray bytes, catalogue::Encoding encoding)
             wide_.push_back({qsizetype(entry.offset), qsizetype(entry.size)});
         narrow_ = {};
     }
+    // Room for every field the bytes can hold, taken at once: growing by doubling would touch
+    // twice the memory, and fresh memory is most of what an entry costs.
+    const auto room = std::size_t(count() + catalogue::mostFields(bytes_));
+    if (wide_.empty() && bytes_.size() <= qsizetype(UINT32_MAX))
+        narrow_.reserve(room);
+    else
+        wide_.reserve(room);
 }
 
 void BrandListModel::append(catalogue::Entry entry)

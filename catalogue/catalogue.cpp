@@ -316,6 +316,11 @@ qsizetype FieldReader::separatorsLeft() const
     return countSeparators(p_, end_);
 }
 
+qsizetype mostFields(QByteArrayView bytes)
+{
+    return countSeparators(bytes.data(), bytes.data() + bytes.size()) + 1;
+}
+
 // At the start of a line a field may be missing (a blank line); after a comma it may not.
 void FieldReader::skipBlankLines()
 {

@@ -73,6 +73,10 @@ private:
 // "A" and "". The end of the file ends a line, and so does a 0x1A byte, after which nothing is
 // read. A UTF-8 byte-order mark at the start is skipped. The text is UTF-8 when the bytes read
 // are valid UTF-8, otherwise Windows-1252.
+// No more fields than this can be read from the bytes: one more than their commas and line ends.
+// One fast pass, for callers that keep every field and would rather allocate once.
+qsizetype mostFields(QByteArrayView bytes);
+
 // Every field read by a FieldReader, kept in a vector.
 Catalogue parse(QByteArray bytes);
 
