@@ -44,10 +44,6 @@ Block either(Block a, Block b)
 {
     return _mm_or_si128(a, b);
 }
-Block both(Block a, Block b)
-{
-    return _mm_and_si128(a, b);
-}
 Block butNot(Block a, Block b)
 {
     return _mm_andnot_si128(b, a);
@@ -98,10 +94,6 @@ Block either(Block a, Block b)
 {
     return a | b;
 }
-Block both(Block a, Block b)
-{
-    return a & b;
-}
 Block butNot(Block a, Block b)
 {
     return a & ~b;
@@ -147,32 +139,35 @@ const char *findFirstOf(const char *p, const char *end, char a, char b, char c)
     return end;
 }
 
-// Commas and line ends in [begin, end), a CR LF pair counted once: no line holds more fields
-// than this plus one. Byte lanes count up to 255 blocks before they are summed.
-qsizetype countSeparators(const char *begin, const char *end)
+// The separators in [begin, end) that can end a field: every comma, and every line end that
+// follows something other than a line end, so that a CR LF pair counts once and blank lines not
+// at all. No more fields than this plus one can be read. Byte lanes count up to 255 blocks
+// before they are summed.
+qsizetype countFieldEnds(const char *begin, const char *end)
 {
-    auto separator = [begin](const char *p) {
-        return *p == ',' || *p == '\r' || (*p == '\n' && !(p > begin && p[-1] == '\r'));
+    auto isLineEndAt = [](const char *p) { return *p == '\r' || *p == '\n'; };
+    auto endsField = [&](const char *p) {
+        return *p == ',' || (isLineEndAt(p) && !(p > begin && isLineEndAt(p - 1)));
     };
     qsizetype count = 0;
     const char *p = begin;
     if (p < end) // then every block can look one byte back
-        count += separator(p++);
+        count += endsField(p++);
     const Block comma = splat(','), cr = splat('\r'), lf = splat('\n');
     while (end - p >= BlockSize) {
         const qsizetype blocks = std::min<qsizetype>((end - p) / BlockSize, 255);
         Block lanes = zero();
         for (qsizetype i = 0; i < blocks; ++i, p += BlockSize) {
             const Block block = load(p);
-            const Block lineFeeds = equal(block, lf);
-            const Block all = either(either(equal(block, comma), equal(block, cr)), lineFeeds);
-            const Block lineFeedsAfterCr = both(lineFeeds, equal(load(p - 1), cr));
-            lanes = addMarks(lanes, butNot(all, lineFeedsAfterCr));
+            const Block before = load(p - 1);
+            const Block lineEnds = either(equal(block, cr), equal(block, lf));
+            const Block afterLineEnds = either(equal(before, cr), equal(before, lf));
+            lanes = addMarks(lanes, either(equal(block, comma), butNot(lineEnds, afterLineEnds)));
         }
         count += sumLanes(lanes);
     }
     for (; p < end; ++p)
-        count += separator(p);
+        count += endsField(p);
     return count;
 }
 
@@ -311,14 +306,14 @@ FieldReader::FieldReader(QByteArrayView bytes)
     skipBlankLines();
 }
 
-qsizetype FieldReader::separatorsLeft() const
+qsizetype FieldReader::mostFieldsLeft() const
 {
-    return countSeparators(p_, end_);
+    return countFieldEnds(p_, end_) + 1;
 }
 
 qsizetype mostFields(QByteArrayView bytes)
 {
-    return countSeparators(bytes.data(), bytes.data() + bytes.size()) + 1;
+    return countFieldEnds(bytes.data(), bytes.data() + bytes.size()) + 1;
 }
 
 // At the start of a line a field may be missing (a blank line); after a comma it may not.
@@ -381,7 +376,7 @@ Catalogue parse(QByteArray bytes)
 
     // One allocation of the right size: growing by doubling would touch twice the memory.
     auto &entries = catalogue.entries;
-    entries.reserve(std::size_t(reader.separatorsLeft()) + 1);
+    entries.reserve(std::size_t(reader.mostFieldsLeft()));
     prepareForFilling(entries.data(), entries.capacity() * sizeof(Entry));
     while (!reader.atEnd())
         entries.push_back(reader.next());

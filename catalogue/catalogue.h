@@ -52,8 +52,8 @@ public:
     bool atEnd() const { return p_ == end_ && !afterComma_; }
     // The next field; only when !atEnd(). Offsets count from the start of the bytes.
     Entry next();
-    // Commas and line ends from here on: no more than this plus one fields are left.
-    qsizetype separatorsLeft() const;
+    // No more fields than this are left.
+    qsizetype mostFieldsLeft() const;
 
 private:
     void skipBlankLines();
@@ -73,8 +73,9 @@ private:
 // "A" and "". The end of the file ends a line, and so does a 0x1A byte, after which nothing is
 // read. A UTF-8 byte-order mark at the start is skipped. The text is UTF-8 when the bytes read
 // are valid UTF-8, otherwise Windows-1252.
-// No more fields than this can be read from the bytes: one more than their commas and line ends.
-// One fast pass, for callers that keep every field and would rather allocate once.
+// No more fields than this can be read from the bytes: one more than their commas and the line
+// ends that do not follow another line end. One fast pass, for callers that keep every field and
+// would rather allocate once.
 qsizetype mostFields(QByteArrayView bytes);
 
 // Every field read by a FieldReader, kept in a vector.

@@ -137,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     check(catalogue.bytes.constData() == bytes.constData(), "the buffer was copied");
     check(catalogue.entries == referenceEntries(bytes), "entries differ from the reference");
+    check(qsizetype(catalogue.entries.size()) <= mostFields(bytes), "more entries than room for");
 
     QByteArrayView read = bytes;
     if (const qsizetype eot = read.indexOf('\x1A'); eot >= 0)

@@ -165,6 +165,8 @@ private Q_SLOTS:
     void parsesFieldsByTheFileRules_data();
     void parsesFieldsByTheFileRules();
     void entriesSliceTheBufferWithoutCopying();
+    void blankLinesTakeNoRoom_data();
+    void blankLinesTakeNoRoom();
     void windows1252MapsEveryByte();
     void fixedPathIsTheCataloguePath();
     void readFileReadsOrExplains_data();
@@ -354,6 +356,7 @@ void TestCatalogue::parsesFieldsByTheFileRules()
     while (!reader.atEnd() && read.size() <= catalogue.entries.size())
         read.push_back(reader.next());
     QVERIFY(read == catalogue.entries);
+    QVERIFY(qsizetype(catalogue.entries.size()) <= mostFields(input));
 
     // The end of the file ends a line, so one more line end never changes the entries.
     QCOMPARE(parse(input + "\r\n"_ba).texts(), expected);
@@ -367,6 +370,27 @@ void TestCatalogue::entriesSliceTheBufferWithoutCopying()
     const std::vector<Entry> expected{{2, 4}, {10, 4}};
     QVERIFY(catalogue.entries == expected);
     QCOMPARE(catalogue.text(catalogue.entries.at(1)), u"Puma"_s);
+}
+
+// Room for the entries is taken before reading, from a count of what can end a field: a file of
+// blank lines must not take room for an entry a line.
+void TestCatalogue::blankLinesTakeNoRoom_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<qsizetype>("most");
+    QTest::newRow("one field a line") << "Nike\r\nPuma\r\n"_ba << qsizetype(3);
+    QTest::newRow("commas") << "A,,B"_ba << qsizetype(3);
+    QTest::newRow("blank lines, across the block scans")
+        << "\r\n"_ba.repeated(100) + "A,B\n\n\r\r\n"_ba.repeated(3) << qsizetype(8);
+    QTest::newRow("a megabyte of blank lines") << "\r\n"_ba.repeated(1 << 19) << qsizetype(2);
+}
+
+void TestCatalogue::blankLinesTakeNoRoom()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(qsizetype, most);
+    QCOMPARE(mostFields(input), most);
+    QVERIFY(qsizetype(parse(input).entries.capacity()) <= most);
 }
 
 void TestCatalogue::windows1252MapsEveryByte()
