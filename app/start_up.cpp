@@ -11,12 +11,14 @@ namespace shoeshop {
 
 std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
 {
-    catalogue::ReadResult read = catalogue::readFile(cataloguePath);
-    if (!read.ok())
-        return read.error;
-    c.lstBrands->setSource(read.catalogue.bytes, read.catalogue.encoding);
-    for (const catalogue::Entry entry : read.catalogue.entries)
-        c.lstBrands->addItem(entry);
+    // The file's own loop: test for the end, read the next field, append it to the list.
+    const catalogue::BytesRead file = catalogue::readBytes(cataloguePath);
+    if (!file.ok())
+        return file.error;
+    catalogue::FieldReader fields(file.bytes);
+    c.lstBrands->setSource(file.bytes, fields.encoding());
+    while (!fields.atEnd())
+        c.lstBrands->addItem(fields.next());
 
     c.frmSize->setVisible(false);
     c.frmAdultStyles->setVisible(false);
