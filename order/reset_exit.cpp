@@ -20,6 +20,25 @@ namespace {
 
 ProgramEnd programEnd = &endProcessAtOnce;
 
+// The fourteen settings both resets begin with: the later steps, the checkout and the backdrops.
+void hideTheOrder(Controls &c)
+{
+    c.frmSize->setVisible(false);
+    c.frmAdultStyles->setVisible(false);
+    c.frmChildStyles->setVisible(false);
+    c.frmQuantity->setVisible(false);
+    c.cmdCalculate->setVisible(false);
+    c.cmdReorder->setVisible(false);
+    c.Shape2->setVisible(false);
+    c.Shape3->setVisible(false);
+    c.Shape4->setVisible(false);
+    c.Shape5->setVisible(false);
+    c.Shape6->setVisible(false);
+    c.lblTotalCost->setVisible(false);
+    c.Shape9->setVisible(false);
+    c.lblGreeting->setVisible(false);
+}
+
 } // namespace
 
 void endProgram()
@@ -35,20 +54,7 @@ ProgramEnd replaceProgramEndForTesting(ProgramEnd end)
 // Choices, ticks, texts and the clock stay as they are; only the brand list turns yellow again.
 void cmdReorder_Click(Controls &c)
 {
-    c.frmSize->setVisible(false);
-    c.frmAdultStyles->setVisible(false);
-    c.frmChildStyles->setVisible(false);
-    c.frmQuantity->setVisible(false);
-    c.cmdCalculate->setVisible(false);
-    c.cmdReorder->setVisible(false);
-    c.Shape2->setVisible(false);
-    c.Shape3->setVisible(false);
-    c.Shape4->setVisible(false);
-    c.Shape5->setVisible(false);
-    c.Shape6->setVisible(false);
-    c.lblTotalCost->setVisible(false);
-    c.Shape9->setVisible(false);
-    c.lblGreeting->setVisible(false);
+    hideTheOrder(c);
     c.lstBrands->setBackColor(Yellow);
     c.Image1->setVisible(true);
     c.lblSize->setVisible(false);
@@ -57,20 +63,7 @@ void cmdReorder_Click(Controls &c)
 
 void cmdClear_Click(Controls &c)
 {
-    c.frmSize->setVisible(false);
-    c.frmAdultStyles->setVisible(false);
-    c.frmChildStyles->setVisible(false);
-    c.frmQuantity->setVisible(false);
-    c.cmdCalculate->setVisible(false);
-    c.cmdReorder->setVisible(false);
-    c.Shape2->setVisible(false);
-    c.Shape3->setVisible(false);
-    c.Shape4->setVisible(false);
-    c.Shape5->setVisible(false);
-    c.Shape6->setVisible(false);
-    c.lblTotalCost->setVisible(false);
-    c.Shape9->setVisible(false);
-    c.lblGreeting->setVisible(false);
+    hideTheOrder(c);
     c.Image1->setVisible(true);
     c.lblSize->setVisible(false);
     c.Shape10->setVisible(false);
