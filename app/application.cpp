@@ -1,7 +1,7 @@
 #include "app/application.h"
 
-#include "app/accessibility.h"
-#include "app/layout.h"
+#include "window/accessibility.h"
+#include "window/layout.h"
 
 #include <QAccessible>
 

@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 
-#include "app/layout.h"
+#include "window/layout.h"
 #include "app/start_up.h"
-#include "app/units.h"
+#include "window/units.h"
 #include "clock/tick.h"
 #include "order/checkout.h"
 #include "order/order_steps.h"

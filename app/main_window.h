@@ -2,7 +2,7 @@
 // window centred once start-up has filled it.
 #pragma once
 
-#include "app/controls.h"
+#include "window/controls.h"
 
 #include <QString>
 

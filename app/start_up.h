@@ -1,7 +1,7 @@
 // The window's Load handler and the report that ends a failed start-up.
 #pragma once
 
-#include "app/controls.h"
+#include "window/controls.h"
 
 #include <QString>
 

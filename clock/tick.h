@@ -1,7 +1,7 @@
 // The clock's tick: once a second, the date-and-time line and the three hands.
 #pragma once
 
-#include "app/controls.h"
+#include "window/controls.h"
 
 #include <QDateTime>
 

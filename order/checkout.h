@@ -1,7 +1,7 @@
 // The checkout: the total, a one-second pause, then the thank-you line.
 #pragma once
 
-#include "app/controls.h"
+#include "window/controls.h"
 
 namespace shoeshop::order {
 

@@ -1,7 +1,7 @@
 // The four steps of an order: each click reveals the next step and moves the yellow highlight.
 #pragma once
 
-#include "app/controls.h"
+#include "window/controls.h"
 
 namespace shoeshop::order {
 

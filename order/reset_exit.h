@@ -1,7 +1,7 @@
 // Back to the brand step for a new order, or the end of the program.
 #pragma once
 
-#include "app/controls.h"
+#include "window/controls.h"
 
 namespace shoeshop::order {
 

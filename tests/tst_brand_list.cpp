@@ -2,7 +2,7 @@
 // rows lie where they are painted and clicked at any scroll position, keys and scrolling move by
 // whole rows, and what a row is given to draw is its text, literally and never more than a row
 // can show.
-#include "app/brand_list.h"
+#include "window/brand_list.h"
 
 #include <QApplication>
 #include <QImage>

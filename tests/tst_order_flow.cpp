@@ -2,7 +2,7 @@
 // shows in which colour after each, what a reset keeps, the checkout's pause and the order of
 // what was queued during it, the keys, and the end of the program.
 #include "app/application.h"
-#include "app/layout.h"
+#include "window/layout.h"
 #include "app/main_window.h"
 #include "order/checkout.h"
 #include "order/reset_exit.h"

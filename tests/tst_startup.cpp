@@ -1,7 +1,7 @@
 // The window as start-up leaves it: what shows, in which colour, where the focus is, and how a
 // catalogue that cannot be read ends the program before any window appears.
 #include "app/application.h"
-#include "app/layout.h"
+#include "window/layout.h"
 #include "app/main_window.h"
 #include "virtual_display.h"
 #include "window_probe.h"

@@ -2,7 +2,7 @@
 // colour of the colour-bearing ones. Widgets are found by objectName, surface items by name.
 #pragma once
 
-#include "app/controls.h"
+#include "window/controls.h"
 #include "app/main_window.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/colour.h"
+#include "window/colour.h"
 
 namespace shoeshop {
 

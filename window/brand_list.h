@@ -2,7 +2,7 @@
 // a row is painted, so a catalogue of a million brands costs two words an entry and no objects.
 #pragma once
 
-#include "app/colour.h"
+#include "window/colour.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/fresh_memory.h"
 

@@ -1,6 +1,6 @@
-#include "app/accessibility.h"
+#include "window/accessibility.h"
 
-#include "app/surface.h"
+#include "window/surface.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -2,9 +2,9 @@
 // on it; they know nothing of how the window is built.
 #pragma once
 
-#include "app/brand_list.h"
-#include "app/command_button.h"
-#include "app/surface.h"
+#include "window/brand_list.h"
+#include "window/command_button.h"
+#include "window/surface.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "app/surface.h"
+#include "window/surface.h"
 
-#include "app/accessibility.h"
-#include "app/units.h"
+#include "window/accessibility.h"
+#include "window/units.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -3,8 +3,8 @@
 // and nowhere else is geometry placed by hand.
 #pragma once
 
-#include "app/colour.h"
-#include "app/units.h"
+#include "window/colour.h"
+#include "window/units.h"
 
 #include <QStringView>
 

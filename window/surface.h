@@ -3,8 +3,8 @@
 // the clock, and a hidden item costs nothing. Child widgets always lie above it.
 #pragma once
 
-#include "app/colour.h"
-#include "app/layout.h"
+#include "window/colour.h"
+#include "window/layout.h"
 
 #include <QFont>
 #include <QImage>

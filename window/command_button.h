@@ -2,7 +2,7 @@
 // with the usual raised or sunken edge around it.
 #pragma once
 
-#include "app/colour.h"
+#include "window/colour.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "app/command_button.h"
+#include "window/command_button.h"
 
 #include <QPainter>
 #include <QStyle>

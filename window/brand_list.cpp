@@ -1,4 +1,4 @@
-#include "app/brand_list.h"
+#include "window/brand_list.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
