@@ -251,7 +251,8 @@ void MainWindow::connectHandlers()
 {
     Controls &c = controls_;
     QObject *context = surface_.get();
-    QObject::connect(c.Timer1, &QTimer::timeout, context, [&c] { clock::Timer1_Timer(c); });
+    QObject::connect(c.Timer1, &QTimer::timeout, context,
+                     [&c, nominal = c.Timer1->interval()] { clock::Timer1_Timer(c, nominal); });
 
     new BrandListClick(c.lstBrands, [&c] { order::lstBrands_Click(c); });
     // Option buttons click also when already chosen, and on Space or an arrow key; style boxes

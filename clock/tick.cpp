@@ -40,12 +40,11 @@ void Timer1_Timer(Controls &c, const QDateTime &now)
     placeHand(*c.LineSecond, SecondHandLength, SecondDegreesPerUnit, v.second);
 }
 
-void Timer1_Timer(Controls &c)
+void Timer1_Timer(Controls &c, int nominal)
 {
     Timer1_Timer(c, QDateTime::currentDateTime());
 
     // Zones are whole seconds away from UTC, so the seconds turn over with the epoch's.
-    static const int nominal = layout::control(u"Timer1").interval;
     const int ms = int((QDateTime::currentMSecsSinceEpoch() % 1000 + 1000) % 1000);
     const int next = nextTickInterval(ms, nominal);
     // Setting the interval restarts the timer from now; a timer in step is left alone.

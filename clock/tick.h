@@ -10,8 +10,8 @@ namespace shoeshop::clock {
 // Sets lblTime and the hands' tips for that moment, whether the clock shows or not.
 void Timer1_Timer(Controls &c, const QDateTime &now);
 // The tick that the timer raises: one reading of the system clock, then the timer kept in step
-// with the clock's seconds.
-void Timer1_Timer(Controls &c);
+// with the clock's seconds; nominal is the interval the timer was declared with.
+void Timer1_Timer(Controls &c, int nominal);
 
 // Ticks come a few milliseconds after the system clock's second turns over, so that the second
 // hand neither skips nor repeats a second. Given how far into its second the clock is once a tick
