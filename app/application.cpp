@@ -17,7 +17,7 @@ namespace shoeshop {
 void prepareApplication(QApplication &app)
 {
     app.setApplicationName(u"shoeshop"_s);
-    app.setDesktopFileName(u"io.github.tarvellino.ShoeShop"_s);
+    app.setDesktopFileName(QStringLiteral(SHOESHOP_APP_ID));
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     // Where the window's face is missing, a rounded bold face from the distribution stands in.
     QFont::insertSubstitutions(layout::FontFace.toString(),
