@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 
-#include "window/layout.h"
 #include "app/start_up.h"
-#include "window/units.h"
 #include "clock/tick.h"
 #include "order/checkout.h"
 #include "order/order_steps.h"
 #include "order/reset_exit.h"
+#include "window/layout.h"
+#include "window/units.h"
 
 #include <QGuiApplication>
 #include <QHash>
@@ -25,14 +25,6 @@ using namespace Qt::StringLiterals;
 namespace shoeshop {
 
 namespace {
-
-QString objectName(const layout::ControlSpec &spec)
-{
-    QString name = spec.name.toString();
-    if (spec.index != layout::NoIndex)
-        name += u'[' + QString::number(spec.index) + u']';
-    return name;
-}
 
 bool isWidget(layout::Kind kind)
 {
@@ -76,7 +68,7 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
     default:
         Q_UNREACHABLE();
     }
-    widget->setObjectName(objectName(spec));
+    widget->setObjectName(layout::objectName(spec));
     widget->setFont(windowFont(spec.font));
     widget->setGeometry(toPixels(spec.rect));
     return widget;
@@ -178,17 +170,17 @@ void MainWindow::build()
             object = makeWidget(*spec, parent);
         } else if (spec->kind == layout::Kind::Timer) {
             auto *timer = new QTimer(surface);
-            timer->setObjectName(objectName(*spec));
+            timer->setObjectName(layout::objectName(*spec));
             timer->setTimerType(Qt::PreciseTimer);
             timer->setInterval(spec->interval);
             object = timer;
         }
         if (object)
-            made.insert(objectName(*spec), object);
+            made.insert(layout::objectName(*spec), object);
     }
 
     const auto widget = [&](QStringView name, int index = layout::NoIndex) {
-        return made.value(objectName(layout::control(name, index)));
+        return made.value(layout::objectName(layout::control(name, index)));
     };
     Controls &c = controls_;
     c.frmMain = surface;
@@ -242,7 +234,7 @@ void MainWindow::build()
     }
     std::sort(byTab.begin(), byTab.end(), [](auto *a, auto *b) { return a->tab < b->tab; });
     for (const layout::ControlSpec *row : byTab)
-        tabChain_.push_back(static_cast<QWidget *>(made.value(objectName(*row))));
+        tabChain_.push_back(static_cast<QWidget *>(made.value(layout::objectName(*row))));
     for (std::size_t i = 1; i < tabChain_.size(); ++i)
         QWidget::setTabOrder(tabChain_[i - 1], tabChain_[i]);
 }

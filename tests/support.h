@@ -1,15 +1,102 @@
-// Drives the window as a customer does, with real clicks where each control shows: used by the
-// tests that walk through an order.
+// What the tests that run the window share: a catalogue written into a temporary folder, the
+// window started from it as the program starts it, the checkout's pause taken away, real clicks
+// where each control shows, what a person sees of a control, and exact comparisons.
 #pragma once
 
+#include "app/application.h"
 #include "app/main_window.h"
+#include "order/checkout.h"
+#include "window/controls.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 namespace shoeshop::test {
 
 using namespace Qt::StringLiterals;
+
+inline void noPause(quint32) {}
+
+// Once per test program: the application as the program prepares it, a locale whose texts the
+// tests know, and a checkout that does not wait its second.
+inline void prepareTestApplication()
+{
+    prepareApplication(*qApp);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    order::replaceSleeperForTesting(noPause);
+}
+
+// Writes the catalogue as Shoes.Txt in the folder and returns its path.
+inline QString writeCatalogue(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(u"Shoes.Txt"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test catalogue %s", qPrintable(path));
+    return path;
+}
+
+enum class Show {
+    No,      // started up, never shown
+    Exposed, // on the screen
+    Active,  // on the screen and active, so that keys reach it
+};
+
+// The window after start-up from the catalogue, shown as asked; with the clock stopped only the
+// test ticks.
+inline std::unique_ptr<MainWindow> startWindow(const QString &cataloguePath,
+                                               Show show = Show::Active, bool clockStopped = false)
+{
+    auto window = std::make_unique<MainWindow>(cataloguePath);
+    if (const auto error = window->load())
+        qWarning("start-up failed: %s", qPrintable(*error));
+    if (clockStopped)
+        window->controls().Timer1->stop();
+    if (show == Show::No)
+        return window;
+    window->show();
+    if (show == Show::Exposed) {
+        if (!QTest::qWaitForWindowExposed(window->window()))
+            qWarning("the window was not exposed");
+        return window;
+    }
+    window->window()->activateWindow();
+    // Keys and focus reach the window only while it is active.
+    if (!QTest::qWaitForWindowActive(window->window()))
+        qWarning("the window did not become active; clicks, keys and focus may go astray");
+    return window;
+}
+
+// Floats compared to the last bit, as the clock's hands must be: QCOMPARE on floats is fuzzy
+// and would let a rounding slip through.
+inline bool sameBits(float a, float b)
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+inline QByteArray bitsMismatch(const char *what, float actual, float expected)
+{
+    return QByteArray(what) + " is " + QByteArray::number(actual, 'g', 17) + ", expected " +
+           QByteArray::number(expected, 'g', 17);
+}
+
+// A NaN expected value is one that the row does not pin down.
+#define COMPARE_BITS(what, actual, expected)                                                       \
+    do {                                                                                           \
+        if (!std::isnan(expected))                                                                 \
+            QVERIFY2(shoeshop::test::sameBits(actual, expected),                                   \
+                     shoeshop::test::bitsMismatch(what, actual, expected).constData());            \
+    } while (false)
 
 // Clicks the control where it shows on the window, as a pointer would; false, and no click,
 // when it is hidden or something else lies on top there.
@@ -70,6 +157,46 @@ inline void actAll(MainWindow &window, const QStringList &actions)
 {
     for (const QString &action : actions)
         QVERIFY2(act(window, action), qPrintable(u"cannot click: "_s + action));
+}
+
+// What a person sees of one control, by its name: whether it shows, and the back colour of the
+// colour-bearing ones. Widgets are found by objectName, surface items by name.
+struct Seen
+{
+    bool visible = false;
+    std::optional<Colour> back;
+};
+
+inline SurfaceItem *surfaceItem(MainWindow &window, QStringView name)
+{
+    for (const auto &item : window.controls().frmMain->items()) {
+        if (item->spec().name == name)
+            return item.get();
+    }
+    return nullptr;
+}
+
+inline Seen seen(MainWindow &window, const QString &name)
+{
+    if (SurfaceItem *item = surfaceItem(window, name)) {
+        Seen s{item->isVisible(), std::nullopt};
+        if (auto *shape = dynamic_cast<Shape *>(item))
+            s.back = shape->backColor();
+        else if (auto *label = dynamic_cast<Label *>(item))
+            s.back = label->backColor();
+        return s;
+    }
+    auto *widget = window.window()->findChild<QWidget *>(name);
+    if (!widget) {
+        qWarning("no control named %s", qPrintable(name));
+        return {};
+    }
+    Seen s{widget->isVisible(), std::nullopt};
+    if (auto *button = qobject_cast<CommandButton *>(widget))
+        s.back = button->backColor();
+    else if (auto *list = qobject_cast<BrandList *>(widget))
+        s.back = list->backColor();
+    return s;
 }
 
 } // namespace shoeshop::test

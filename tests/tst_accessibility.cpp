@@ -1,9 +1,6 @@
 // What a screen reader finds in the window: every control with a role and a name, and the
 // painted labels that carry information as static text with their current text and visibility.
-#include "app/application.h"
-#include "app/main_window.h"
-#include "order/checkout.h"
-#include "order_driver.h"
+#include "support.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,8 +13,6 @@ using namespace Qt::StringLiterals;
 using namespace shoeshop;
 
 namespace {
-
-void noPause(quint32) {}
 
 // Every interface under `root`, depth first.
 void collect(QAccessibleInterface *root, QList<QAccessibleInterface *> &all)
@@ -51,27 +46,15 @@ class TestAccessibility : public QObject
 
     std::unique_ptr<MainWindow> startWindow()
     {
-        const QString path = dir_.filePath(u"Shoes.Txt"_s);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the test catalogue");
-        file.write("ADIDAS\r\nNIKE\r\n");
-        file.close();
-        auto window = std::make_unique<MainWindow>(path);
-        if (window->load())
-            qFatal("start-up failed");
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window->window()))
-            qWarning("the window was not exposed");
-        return window;
+        return test::startWindow(test::writeCatalogue(dir_, "ADIDAS\r\nNIKE\r\n"),
+                                 test::Show::Exposed);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        prepareApplication(*qApp);
-        order::replaceSleeperForTesting(noPause);
+        test::prepareTestApplication();
     }
 
     void everyControlHasARoleAndAName_data()

@@ -1,13 +1,10 @@
 // The clock's tick on a real window: the seven writes to the bit, one reading of the clock per
 // tick, the values kept while the clock is hidden or under the picture, and what a tick repaints.
 // The hand arithmetic on its own is tst_clock_geometry's; here it goes through the handler.
-#include "app/application.h"
-#include "app/main_window.h"
 #include "clock/date_time_text.h"
 #include "clock/hand_geometry.h"
 #include "clock/tick.h"
-#include "order/checkout.h"
-#include "order_driver.h"
+#include "support.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -35,23 +32,6 @@ QDateTime at(int h, int m, int s, int ms = 0)
     return QDateTime(QDate(2026, 12, 13), QTime(h, m, s, ms), QTimeZone::utc());
 }
 
-bool sameFloat(float a, float b)
-{
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-QByteArray describe(const char *what, float actual, float expected)
-{
-    return QByteArray(what) + " is " + QByteArray::number(actual, 'g', 17) + ", expected " +
-           QByteArray::number(expected, 'g', 17);
-}
-
-#define COMPARE_BITS(what, actual, expected)                                                       \
-    do {                                                                                           \
-        if (!std::isnan(expected))                                                                 \
-            QVERIFY2(sameFloat(actual, expected), describe(what, actual, expected).constData());   \
-    } while (false)
-
 clock::Point tipOf(const Line *line)
 {
     return {line->x2(), line->y2()};
@@ -65,7 +45,7 @@ clock::Point hourTip(int h, int m)
 
 bool sameTip(clock::Point a, clock::Point b)
 {
-    return sameFloat(a.x, b.x) && sameFloat(a.y, b.y);
+    return test::sameBits(a.x, b.x) && test::sameBits(a.y, b.y);
 }
 
 // Records the region of every paint of the surface.
@@ -104,8 +84,6 @@ QRect clockArea(Controls &c)
     return c.Shape8->bounds() | c.Shape7->bounds() | c.lblTime->bounds();
 }
 
-void noPause(quint32) {}
-
 } // namespace
 
 class TestClock : public QObject
@@ -117,24 +95,8 @@ class TestClock : public QObject
     // The window after start-up, its timer stopped so that only the test ticks.
     std::unique_ptr<MainWindow> startWindow(bool shown)
     {
-        const QString path = dir_.filePath(u"Shoes.Txt"_s);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the test catalogue");
-        file.write("ADIDAS\r\nASICS\r\nNIKE\r\n");
-        file.close();
-
-        auto window = std::make_unique<MainWindow>(path);
-        if (const auto error = window->load())
-            qFatal("start-up failed: %s", qPrintable(*error));
-        window->controls().Timer1->stop();
-        if (shown) {
-            window->show();
-            window->window()->activateWindow();
-            if (!QTest::qWaitForWindowActive(window->window()))
-                qWarning("the window did not become active; clicks may go astray");
-        }
-        return window;
+        return test::startWindow(test::writeCatalogue(dir_, "ADIDAS\r\nASICS\r\nNIKE\r\n"),
+                                 shown ? test::Show::Active : test::Show::No, true);
     }
 
     // What the window's backing store holds, that is what is on the screen; null where the
@@ -166,9 +128,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        prepareApplication(*qApp);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        order::replaceSleeperForTesting(noPause);
+        test::prepareTestApplication();
     }
 
     void tickWritesCaptionAndTips_data()

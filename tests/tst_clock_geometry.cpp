@@ -2,6 +2,7 @@
 // is compared bit for bit; QCOMPARE on floats would be fuzzy and let a rounding slip through.
 #include "clock/date_time_text.h"
 #include "clock/hand_geometry.h"
+#include "support.h"
 
 #include <QTest>
 
@@ -18,21 +19,7 @@ namespace {
 // A hand whose tip a row does not pin down.
 constexpr float Unchecked = std::numeric_limits<float>::quiet_NaN();
 
-bool sameFloat(float a, float b)
-{
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
-
-QByteArray mismatch(const char *what, float actual, float expected)
-{
-    return QByteArray(what) + " is " + QByteArray::number(actual, 'g', 17) + ", expected " +
-           QByteArray::number(expected, 'g', 17);
-}
-
 } // namespace
-
-#define COMPARE_BITS(what, actual, expected)                                                       \
-    QVERIFY2(sameFloat(actual, expected), mismatch(what, actual, expected).constData())
 
 // NaN in the expected column means the row does not pin that coordinate down.
 #define COMPARE_TIP(what, tip, expectedX, expectedY)                                               \

@@ -2,11 +2,8 @@
 // a band of yellow moved by two pixels, or the picture hidden a step too early, fails here.
 // With SHOESHOP_UPDATE_GOLDEN=1 the test writes the images it renders into tests/golden
 // instead (scripts/update-golden); review them before committing.
-#include "app/application.h"
-#include "app/main_window.h"
 #include "clock/tick.h"
-#include "order/checkout.h"
-#include "order_driver.h"
+#include "support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,8 +23,6 @@ namespace {
 constexpr int ChannelTolerance = 24;
 // And this many pixels may differ before the images do.
 constexpr int PixelTolerance = 40;
-
-void noPause(quint32) {}
 
 struct Comparison
 {
@@ -71,9 +66,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        prepareApplication(*qApp);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        order::replaceSleeperForTesting(noPause);
+        test::prepareTestApplication();
     }
 
     void states_data()
@@ -94,12 +87,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, actions);
 
-        const QString path = dir_.filePath(u"Shoes.Txt"_s);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write("ADIDAS\r\nASICS\r\nBROOKS\r\n\"NEW BALANCE\"\r\nNIKE\r\nPUMA\r\nREEBOK\r\n");
-        file.close();
-
+        const QString path = test::writeCatalogue(
+            dir_, "ADIDAS\r\nASICS\r\nBROOKS\r\n\"NEW BALANCE\"\r\nNIKE\r\nPUMA\r\nREEBOK\r\n");
         MainWindow window(path);
         QVERIFY(!window.load());
         Controls &c = window.controls();

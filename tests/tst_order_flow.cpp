@@ -1,14 +1,10 @@
 // One order driven as a customer drives it, with real clicks and keys on the window: which step
 // shows in which colour after each, what a reset keeps, the checkout's pause and the order of
 // what was queued during it, the keys, and the end of the program.
-#include "app/application.h"
-#include "window/layout.h"
-#include "app/main_window.h"
-#include "order/checkout.h"
 #include "order/reset_exit.h"
-#include "order_driver.h"
+#include "support.h"
 #include "virtual_display.h"
-#include "window_probe.h"
+#include "window/layout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,16 +46,6 @@ int programEnds = 0;
 void countProgramEnd()
 {
     ++programEnds;
-}
-
-void noPause(quint32) {}
-
-QString controlName(const layout::ControlSpec &spec)
-{
-    QString name = spec.name.toString();
-    if (spec.index != layout::NoIndex)
-        name += u'[' + QString::number(spec.index) + u']';
-    return name;
 }
 
 bool isChoice(const layout::ControlSpec &spec)
@@ -122,22 +108,7 @@ class TestOrderFlow : public QObject
 private:
     std::unique_ptr<MainWindow> startWindow()
     {
-        const QString path = dir_.filePath(u"Shoes.Txt"_s);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the test catalogue");
-        file.write("ADIDAS\r\nNIKE\r\nPUMA\r\n");
-        file.close();
-
-        auto window = std::make_unique<MainWindow>(path);
-        if (const auto error = window->load())
-            qWarning("start-up failed: %s", qPrintable(*error));
-        window->show();
-        window->window()->activateWindow();
-        // Keys reach the window's shortcuts only while it is active.
-        if (!QTest::qWaitForWindowActive(window->window()))
-            qWarning("the window did not become active; key checks may fail");
-        return window;
+        return test::startWindow(test::writeCatalogue(dir_, "ADIDAS\r\nNIKE\r\nPUMA\r\n"));
     }
 
     // Every control's visibility, every colour-bearing control's back colour, every choice.
@@ -146,7 +117,7 @@ private:
         for (const layout::ControlSpec &spec : layout::controls()) {
             if (spec.kind == layout::Kind::Timer)
                 continue;
-            const QString name = controlName(spec);
+            const QString name = layout::objectName(spec);
             const test::Seen seen = test::seen(window, name);
             const bool shown = expected.shown.contains(
                 spec.container.isEmpty() ? name : spec.container.toString());
@@ -180,7 +151,7 @@ private:
         for (const layout::ControlSpec &spec : layout::controls()) {
             if (spec.kind == layout::Kind::Timer)
                 continue;
-            const QString name = controlName(spec);
+            const QString name = layout::objectName(spec);
             const test::Seen seen = test::seen(window, name);
             QString line = name + (seen.visible ? u" shown"_s : u" hidden"_s);
             if (seen.back)
@@ -201,9 +172,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        prepareApplication(*qApp);
+        // The real pause, kept for the test that waits it out.
+        realPause_ = order::replaceSleeperForTesting(&test::noPause);
+        test::prepareTestApplication();
         order::replaceProgramEndForTesting(&countProgramEnd);
-        realPause_ = order::replaceSleeperForTesting(&noPause);
     }
 
     void init() { programEnds = 0; }

@@ -1,8 +1,8 @@
 // The real program on a real X server: started with its catalogue at the fixed path (in a
 // private view of it), clicked through one order by xdotool, and read back by its pixels.
+#include "virtual_display.h"
 #include "window/layout.h"
 #include "window/units.h"
-#include "virtual_display.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,8 +1,5 @@
 // Ten thousand orders in one process, as a long day at the counter: the window must not grow.
-#include "app/application.h"
-#include "app/main_window.h"
-#include "order/checkout.h"
-#include "order_driver.h"
+#include "support.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,8 +11,6 @@ using namespace Qt::StringLiterals;
 using namespace shoeshop;
 
 namespace {
-
-void noPause(quint32) {}
 
 // Bytes the heap has handed out and not had back.
 qint64 heapInUse()
@@ -30,26 +25,16 @@ class TestSoak : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        prepareApplication(*qApp);
-        order::replaceSleeperForTesting(noPause);
-    }
+    void initTestCase() { test::prepareTestApplication(); }
 
     void tenThousandOrdersLeaveTheHeapAsItWas()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString path = dir.filePath(u"Shoes.Txt"_s);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("ADIDAS\r\nASICS\r\nBROOKS\r\nNIKE\r\nPUMA\r\n");
-        file.close();
-
-        MainWindow window(path);
-        QVERIFY(!window.load());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.window()));
+        const auto started = test::startWindow(
+            test::writeCatalogue(dir, "ADIDAS\r\nASICS\r\nBROOKS\r\nNIKE\r\nPUMA\r\n"),
+            test::Show::Exposed);
+        MainWindow &window = *started;
 
         // Each order varies its choices and ends with one of the two resets.
         const auto order = [&](int n) {

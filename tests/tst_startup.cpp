@@ -1,10 +1,8 @@
 // The window as start-up leaves it: what shows, in which colour, where the focus is, and how a
 // catalogue that cannot be read ends the program before any window appears.
-#include "app/application.h"
-#include "window/layout.h"
-#include "app/main_window.h"
+#include "support.h"
 #include "virtual_display.h"
-#include "window_probe.h"
+#include "window/layout.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -21,28 +19,10 @@ class TestStartUp : public QObject
     Q_OBJECT
 
 private:
-    QString writeCatalogue(const QByteArray &bytes)
-    {
-        const QString path = dir_.filePath(u"Shoes.Txt"_s);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            qFatal("cannot write the test catalogue");
-        file.write(bytes);
-        return path;
-    }
-
     // A window started up and shown, as the program opens it.
     std::unique_ptr<MainWindow> startWindow(const QByteArray &catalogue)
     {
-        auto window = std::make_unique<MainWindow>(writeCatalogue(catalogue));
-        const auto error = window->load();
-        if (error)
-            qWarning("start-up failed: %s", qPrintable(*error));
-        window->show();
-        window->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
-            qWarning("the window did not become active; focus checks may fail");
-        return window;
+        return test::startWindow(test::writeCatalogue(dir_, catalogue));
     }
 
     QTemporaryDir dir_;
@@ -51,7 +31,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        prepareApplication(*qApp);
+        test::prepareTestApplication();
     }
 
     void startState_data()

@@ -361,4 +361,12 @@ const ControlSpec &control(QStringView name, int index)
     qFatal("no control %s(%d) in the window's table", qPrintable(name.toString()), index);
 }
 
+QString objectName(const ControlSpec &spec)
+{
+    QString name = spec.name.toString();
+    if (spec.index != NoIndex)
+        name += u'[' + QString::number(spec.index) + u']';
+    return name;
+}
+
 } // namespace shoeshop::layout

@@ -6,6 +6,7 @@
 #include "window/colour.h"
 #include "window/units.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <span>
@@ -91,5 +92,9 @@ std::span<const ControlSpec> controls();
 
 // The control of that name and index; the table holds it or the program is wrong.
 const ControlSpec &control(QStringView name, int index = NoIndex);
+
+// The name a control's widget carries, and tests find it by: its own name, with the index in
+// brackets for a member of an array ("optSize[1]").
+QString objectName(const ControlSpec &spec);
 
 } // namespace shoeshop::layout
