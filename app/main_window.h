@@ -1,5 +1,6 @@
-// Builds the window from the control table, wires each event to its handler, and shows the
-// window centred once start-up has filled it.
+// The program's one window, built from the control table: MainWindow is not itself a widget but
+// the owner of the window (its surface, window() below) and of the typed handles to every control.
+// It wires each event to its handler and shows the window centred once start-up has filled it.
 #pragma once
 
 #include "window/controls.h"

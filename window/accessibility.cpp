@@ -12,20 +12,12 @@ namespace shoeshop {
 
 namespace {
 
-// The labels that carry information; the others' texts never change.
-bool speaks(const Label &label)
-{
-    const QStringView name = label.spec().name;
-    return name == u"lblBrand" || name == u"lblSize" || name == u"lblTotalCost" ||
-           name == u"lblGreeting" || name == u"lblTime";
-}
-
 std::vector<const Label *> speakingLabels(const Surface *surface)
 {
     std::vector<const Label *> labels;
     // The surface keeps the bottom of the stack first; a reader meets them in the table's order.
     for (auto it = surface->items().rbegin(); it != surface->items().rend(); ++it) {
-        if (const auto *label = dynamic_cast<const Label *>(it->get()); label && speaks(*label))
+        if (const auto *label = dynamic_cast<const Label *>(it->get()))
             labels.push_back(label);
     }
     return labels;

@@ -106,7 +106,7 @@ private:
     int rows() const { return model_.rowCount(); }
 
     BrandListModel model_;
-    Colour back_ = 0x8000000F;
+    Colour back_ = Colours::ButtonFace;
     bool announcementPosted_ = false;
     mutable QSize itemSize_; // of the first row, measured once a layout
 };

@@ -22,7 +22,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Colour back_ = 0x8000000F;
+    Colour back_ = Colours::ButtonFace;
 };
 
 } // namespace shoeshop

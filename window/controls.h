@@ -35,16 +35,16 @@ struct Controls
     std::array<QRadioButton *, 5> optAmount{}; // members 1 to 4; there is no member 0
 
     // Surface-drawn controls
-    Shape *Shape1 = nullptr;
-    Shape *Shape2 = nullptr;
-    Shape *Shape3 = nullptr;
-    Shape *Shape4 = nullptr;
-    Shape *Shape5 = nullptr;
-    Shape *Shape6 = nullptr;
-    Shape *Shape7 = nullptr;
-    Shape *Shape8 = nullptr;
-    Shape *Shape9 = nullptr;
-    Shape *Shape10 = nullptr;
+    Shape *Shape1 = nullptr;  // rounded border round the brand prompt lblBrand
+    Shape *Shape2 = nullptr;  // backdrop of the size step, yellow while it waits
+    Shape *Shape3 = nullptr;  // backdrop of the quantity step, yellow while it waits
+    Shape *Shape4 = nullptr;  // backdrop of the two style frames, yellow while they wait
+    Shape *Shape5 = nullptr;  // rounded border round the total lblTotalCost
+    Shape *Shape6 = nullptr;  // rounded backdrop of the four push buttons
+    Shape *Shape7 = nullptr;  // rounded border round the date-and-time line lblTime
+    Shape *Shape8 = nullptr;  // the clock face
+    Shape *Shape9 = nullptr;  // rounded border round the thank-you line lblGreeting
+    Shape *Shape10 = nullptr; // rounded border round the size prompt lblSize
     Label *lblBrand = nullptr;
     Label *lblSize = nullptr;
     Label *lblTotalCost = nullptr;
