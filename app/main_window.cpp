@@ -5,6 +5,7 @@
 #include "order/checkout.h"
 #include "order/order_steps.h"
 #include "order/reset_exit.h"
+#include "window/choice_button.h"
 #include "window/layout.h"
 #include "window/units.h"
 
@@ -60,10 +61,10 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
         break;
     }
     case OptionButton:
-        widget = new QRadioButton(spec.caption.toString(), parent);
+        widget = new shoeshop::OptionButton(spec.caption.toString(), parent);
         break;
     case CheckBox:
-        widget = new QCheckBox(spec.caption.toString(), parent);
+        widget = new shoeshop::CheckBox(spec.caption.toString(), parent);
         break;
     default:
         Q_UNREACHABLE();

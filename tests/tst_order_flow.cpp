@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -333,6 +335,88 @@ private Q_SLOTS:
         else
             QTest::keyClick(c.lstBrands, Qt::Key(at));
         QCOMPARE(c.frmSize->isVisible(), raised);
+    }
+
+    void choicesTakeAClickAnywhereInTheirRectangle_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("taken");
+
+        // Short captions leave most of their rectangle bare: CHILDREN about 30 px of it, 1 UNIT
+        // more, FITNESS about 70 px.
+        const QStringList points{u"on the caption"_s,
+                                 u"beyond the caption near the right edge"_s,
+                                 u"just inside the left edge"_s,
+                                 u"just inside the right edge"_s,
+                                 u"just inside the top edge"_s,
+                                 u"just inside the bottom edge"_s,
+                                 u"just outside the left edge"_s,
+                                 u"just outside the right edge"_s,
+                                 u"just outside the top edge"_s,
+                                 u"just outside the bottom edge"_s};
+        for (const char *control : {"optSize[1]", "optAmount[1]", "chkAdult[2]", "chkAdult[4]"}) {
+            for (const QString &where : points) {
+                QTest::newRow(qPrintable(QLatin1StringView(control) + u", "_s + where))
+                    << QString::fromLatin1(control) << where << !where.contains(u"outside"_s);
+            }
+        }
+    }
+
+    void choicesTakeAClickAnywhereInTheirRectangle()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, where);
+        QFETCH(bool, taken);
+
+        auto window = startWindow();
+        actAll(*window, {u"brand 0"_s, u"ADULTS"_s, u"style 0"_s, u"quantity 2"_s});
+        if (QTest::currentTestFailed())
+            return;
+        auto *target = window->window()->findChild<QAbstractButton *>(control);
+        QVERIFY(target);
+        const QRect r = target->rect();
+        // Where the caption's text lies, after the indicator and its spacing.
+        QStyleOptionButton option;
+        option.initFrom(target);
+        option.text = target->text();
+        const QStyle::SubElement contents = qobject_cast<QCheckBox *>(target)
+                                                ? QStyle::SE_CheckBoxContents
+                                                : QStyle::SE_RadioButtonContents;
+        const int textLeft = target->style()->subElementRect(contents, &option, target).left();
+        const int textRight = textLeft + target->fontMetrics().horizontalAdvance(target->text());
+        const int beyond = r.right() - 2; // clear of the caption and near the right edge
+        QVERIFY2(beyond > textRight + 5,
+                 "the caption reaches the right edge: no bare part to click");
+
+        const QHash<QString, QPoint> at{
+            {u"on the caption"_s, {(textLeft + textRight) / 2, r.center().y()}},
+            {u"beyond the caption near the right edge"_s, {beyond, r.center().y()}},
+            {u"just inside the left edge"_s, {r.left(), r.center().y()}},
+            {u"just inside the right edge"_s, {r.right(), r.center().y()}},
+            {u"just inside the top edge"_s, {beyond, r.top()}},
+            {u"just inside the bottom edge"_s, {beyond, r.bottom()}},
+            {u"just outside the left edge"_s, {r.left() - 1, r.center().y()}},
+            {u"just outside the right edge"_s, {r.right() + 1, r.center().y()}},
+            {u"just outside the top edge"_s, {beyond, r.top() - 1}},
+            {u"just outside the bottom edge"_s, {beyond, r.bottom() + 1}},
+        };
+        QVERIFY(at.contains(where));
+
+        // Every choice's clicks counted, to see where a click went.
+        QHash<QAbstractButton *, int> clicks;
+        for (QAbstractButton *button : window->window()->findChildren<QAbstractButton *>()) {
+            connect(button, &QAbstractButton::clicked, this,
+                    [&clicks, button] { ++clicks[button]; });
+        }
+        // Through the window, as the pointer clicks: the window finds what lies there.
+        const QPoint onWindow = target->mapTo(window->window(), at.value(where));
+        QTest::mouseClick(window->window()->windowHandle(), Qt::LeftButton, {}, onWindow);
+
+        QCOMPARE(clicks.value(target), taken ? 1 : 0);
+        clicks.remove(target);
+        for (auto it = clicks.cbegin(); it != clicks.cend(); ++it)
+            QVERIFY2(it.value() == 0, qPrintable(it.key()->objectName() + u" took the click"_s));
     }
 
     void resetsPlaceTheFocus_data()

@@ -33,6 +33,14 @@ QPoint onBand(QStringView backdrop)
     return {r.left() + 4, r.center().y()};
 }
 
+// Near the right edge of an option button or check box, beside its short caption: the whole
+// rectangle takes the click.
+QPoint besideCaption(QStringView name, int index)
+{
+    const QRect r = onWindow(name, index);
+    return {r.right() - 2, r.center().y()};
+}
+
 // Inside a label, clear of its text, which is centred from the top.
 QPoint labelCorner(QStringView label)
 {
@@ -136,7 +144,7 @@ private Q_SLOTS:
                 {"size backdrop", onBand(u"Shape2"), Yellow},
                 {"brand prompt", labelCorner(u"lblBrand"), face}});
 
-        click(display, window, onWindow(u"optSize", 0).center());
+        click(display, window, besideCaption(u"optSize", 0));
         expect(display, window,
                {{"style backdrop", onBand(u"Shape4"), Yellow},
                 {"buttons' backdrop", onBand(u"Shape6"), Yellow},
@@ -145,12 +153,12 @@ private Q_SLOTS:
                  QPoint(onWindow(u"Shape8").left() + 1, onWindow(u"Shape8").center().y()), Blue},
                 {"where the picture was", underPicture, face}});
 
-        click(display, window, onWindow(u"chkAdult", 0).center());
+        click(display, window, besideCaption(u"chkAdult", 0));
         expect(display, window,
                {{"quantity backdrop", onBand(u"Shape3"), Yellow},
                 {"style backdrop", onBand(u"Shape4"), face}});
 
-        click(display, window, onWindow(u"optAmount", 1).center());
+        click(display, window, besideCaption(u"optAmount", 1));
         expect(display, window, {{"quantity backdrop", onBand(u"Shape3"), face}});
 
         click(display, window, onWindow(u"cmdCalculate").center());
