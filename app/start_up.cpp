@@ -1,24 +1,45 @@
 #include "app/start_up.h"
 
+#include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <new>
 
 namespace shoeshop {
 
-std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
+namespace {
+
+// The file's own loop: test for the end, read the next field, append it to the list.
+std::optional<QString> readCatalogue(BrandList &list, const QString &cataloguePath)
 {
-    // The file's own loop: test for the end, read the next field, append it to the list.
     const catalogue::BytesRead file = catalogue::readBytes(cataloguePath);
     if (!file.ok())
         return file.error;
-    catalogue::FieldReader fields(file.bytes);
-    c.lstBrands->setSource(file.bytes, fields.encoding());
-    while (!fields.atEnd())
-        c.lstBrands->addItem(fields.next());
+    if (!file.warning.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(file.warning));
+        std::fflush(stderr);
+    }
+    try {
+        catalogue::FieldReader fields(file.bytes);
+        list.setSource(file.bytes);
+        while (!fields.atEnd())
+            list.addItem(fields.next());
+    } catch (const std::bad_alloc &) {
+        return catalogue::tooLargeError(file.path, file.bytes.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
+{
+    if (auto error = readCatalogue(*c.lstBrands, cataloguePath))
+        return error;
 
     c.frmSize->setVisible(false);
     c.frmAdultStyles->setVisible(false);

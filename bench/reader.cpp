@@ -1,5 +1,6 @@
 // The catalogue reader against the floor of any reader: a memchr scan that only counts the
 // separators of the same bytes in memory. Both run over the same 200 MB, already in memory.
+// bench_reader_plain_scan is the same with the reader's byte-by-byte scan.
 #include "bench/generated_catalogue.h"
 #include "catalogue/catalogue.h"
 
@@ -70,26 +71,13 @@ void ReadFields(benchmark::State &state, bench::CatalogueShape shape)
     state.counters["entries"] = double(entries);
 }
 
-// The reader, and every slice kept in a vector as parse() keeps them.
-void Parse(benchmark::State &state, bench::CatalogueShape shape)
-{
-    const QByteArray &bytes = file(shape);
-    std::size_t entries = 0;
-    for (auto _ : state) {
-        const catalogue::Catalogue parsed = catalogue::parse(bytes);
-        entries = parsed.entries.size();
-        benchmark::DoNotOptimize(parsed.entries.data());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-    state.counters["entries"] = double(entries);
-}
-
-// A part of parsing on its own, to show where the time goes.
+// Qt's UTF-8 check, which decides each field's encoding when its row is painted, over the whole
+// file at once: no part of reading, for scale.
 void IsValidUtf8(benchmark::State &state, bench::CatalogueShape shape)
 {
     const QByteArray &bytes = file(shape);
     for (auto _ : state)
-        benchmark::DoNotOptimize(catalogue::isValidUtf8(bytes));
+        benchmark::DoNotOptimize(QByteArrayView(bytes).isValidUtf8());
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
@@ -98,11 +86,9 @@ void IsValidUtf8(benchmark::State &state, bench::CatalogueShape shape)
 BENCHMARK_CAPTURE(MemchrCountSeparators, lines, bench::CatalogueShape::Lines)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadFields, lines, bench::CatalogueShape::Lines)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Parse, lines, bench::CatalogueShape::Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(IsValidUtf8, lines, bench::CatalogueShape::Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(MemchrCountSeparators, mixed, bench::CatalogueShape::Mixed)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReadFields, mixed, bench::CatalogueShape::Mixed)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Parse, mixed, bench::CatalogueShape::Mixed)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

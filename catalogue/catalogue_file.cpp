@@ -1,4 +1,5 @@
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue.h"
 #include "catalogue/fresh_memory.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <new>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -23,6 +25,15 @@ QString failure(const QString &path, const QString &reason)
 {
     return QStringLiteral("Cannot read the brand catalogue \"%1\": %2")
         .arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString tooLargeReason(qsizetype size)
+{
+    if (size > MaxBytes)
+        return QStringLiteral("too large to read (%1 bytes; a catalogue holds at most %2)")
+            .arg(size)
+            .arg(MaxBytes);
+    return QStringLiteral("too large to read (%1 bytes)").arg(size);
 }
 
 QString joined(const QString &directory, const QString &name)
@@ -67,6 +78,43 @@ QString notRegularReason(mode_t mode)
     return QStringLiteral("not a regular file");
 }
 
+// Reads at most `size` bytes, the size when the file was opened: a file that grows while it is
+// read is read as it was. Files that report no size (in /proc, say) are read to their end, up to
+// one byte more than MaxBytes. Returns the reason of a failure, or an empty string.
+QString readOpenFile(int fd, qsizetype size, QByteArray &bytes)
+{
+    const bool sized = size > 0;
+    if (size > MaxBytes)
+        return tooLargeReason(size);
+    qsizetype used = 0;
+    try {
+        bytes.resize(sized ? size : qsizetype(64) << 10);
+        prepareForFilling(bytes.data(), size_t(bytes.size()));
+        for (;;) {
+            if (used == bytes.size()) {
+                if (sized)
+                    break;
+                if (used > MaxBytes)
+                    return tooLargeReason(used);
+                bytes.resize(std::min(bytes.size() * 2, MaxBytes + 1));
+            }
+            const size_t chunk = size_t(std::min<qsizetype>(bytes.size() - used, INT_MAX));
+            const ssize_t count = ::read(fd, bytes.data() + used, chunk);
+            if (count > 0)
+                used += count;
+            else if (count == 0)
+                break;
+            else if (errno != EINTR)
+                return qt_error_string(errno);
+        }
+    } catch (const std::bad_alloc &) {
+        bytes = QByteArray();
+        return tooLargeReason(sized ? size : used);
+    }
+    bytes.resize(used);
+    return QString();
+}
+
 // Anything but a directory or a regular file is refused before it is opened: opening a named
 // pipe or a device can block or have side effects. O_NONBLOCK guards the moment between the
 // check and the open, and fstat checks again what was opened.
@@ -103,27 +151,7 @@ BytesRead readRegularFile(const QString &path)
     } else if (!S_ISREG(info.st_mode)) {
         reason = notRegularReason(info.st_mode);
     } else {
-        // One byte more than the size lets the read that meets the end land in the same
-        // buffer. The size is only a hint: the file may grow or shrink while it is read, and
-        // some files (in /proc, say) report no size at all.
-        bytes.resize(qsizetype(info.st_size) + 1);
-        prepareForFilling(bytes.data(), size_t(bytes.size()));
-        qsizetype used = 0;
-        for (;;) {
-            if (used == bytes.size())
-                bytes.resize(std::max<qsizetype>(bytes.size() * 2, qsizetype(64) << 10));
-            const size_t chunk = size_t(std::min<qsizetype>(bytes.size() - used, INT_MAX));
-            const ssize_t count = ::read(fd, bytes.data() + used, chunk);
-            if (count > 0) {
-                used += count;
-            } else if (count == 0) {
-                break;
-            } else if (errno != EINTR) {
-                reason = qt_error_string(errno);
-                break;
-            }
-        }
-        bytes.resize(used);
+        reason = readOpenFile(fd, qsizetype(info.st_size), bytes);
     }
     ::close(fd); // a read-only descriptor loses nothing when its close fails
     if (!reason.isEmpty())
@@ -151,7 +179,17 @@ BytesRead readRegularFile(const QString &path)
         result.error = failure(path, file.errorString());
         return result;
     }
-    QByteArray bytes = file.readAll();
+    if (file.size() > MaxBytes) {
+        result.error = failure(path, tooLargeReason(file.size()));
+        return result;
+    }
+    QByteArray bytes;
+    try {
+        bytes = file.read(file.size()); // as the file was when opened
+    } catch (const std::bad_alloc &) {
+        result.error = failure(path, tooLargeReason(file.size()));
+        return result;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.error = failure(path, file.errorString());
         return result;
@@ -204,17 +242,34 @@ QString resolvePath(const QString &path)
 
 BytesRead readBytes(const QString &path)
 {
-    return readRegularFile(resolvePath(path));
+    const QString resolved = resolvePath(path);
+    BytesRead read = readRegularFile(resolved);
+    read.path = resolved;
+    if (!read.ok())
+        return read;
+    const qsizetype size = read.bytes.size();
+    if (const qsizetype mark = unreadTextAt(read.bytes); mark >= 0)
+        read.warning = QStringLiteral("The brand catalogue \"%1\" ends at the end-of-file mark "
+                                      "(0x1A) at byte %2: the text after it is not read")
+                           .arg(QDir::toNativeSeparators(resolved))
+                           .arg(mark);
+    try {
+        read.bytes = readableBytes(std::move(read.bytes));
+    } catch (const std::bad_alloc &) {
+        read.bytes = QByteArray();
+        read.error = tooLargeError(resolved, size);
+        return read;
+    }
+    if (read.bytes.size() > MaxBytes) {
+        read.error = failure(resolved, tooLargeReason(read.bytes.size()));
+        read.bytes = QByteArray();
+    }
+    return read;
 }
 
-ReadResult readFile(const QString &path)
+QString tooLargeError(const QString &path, qsizetype size)
 {
-    BytesRead read = readBytes(path);
-    ReadResult result;
-    result.error = std::move(read.error);
-    if (result.ok())
-        result.catalogue = parse(std::move(read.bytes));
-    return result;
+    return failure(path, tooLargeReason(size));
 }
 
 } // namespace shoeshop::catalogue

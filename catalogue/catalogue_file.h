@@ -1,8 +1,7 @@
 // Reading the brand catalogue file from its fixed path.
 #pragma once
 
-#include "catalogue/catalogue.h"
-
+#include <QByteArray>
 #include <QString>
 
 namespace shoeshop::catalogue {
@@ -18,25 +17,23 @@ QString resolvePath(const QString &path);
 
 struct BytesRead
 {
-    QByteArray bytes;
-    QString error; // empty on success; otherwise one line naming the path and the reason
+    QByteArray bytes; // what the fields are read from (see readableBytes())
+    QString path;     // the path read, as resolved
+    QString error;    // empty on success; otherwise one line naming the path and the reason
+    QString warning;  // one line when text follows the end-of-file mark, else empty
     bool ok() const { return error.isEmpty(); }
 };
 
-// Resolves the path, opens it once, reads it to the end and closes it; never writes. Anything
-// but a regular file (a directory, a named pipe, a socket, a device) is refused before it is
-// opened, so that nothing can block. An empty file is no error. The fields are then read from
-// the bytes one at a time with a FieldReader.
+// Resolves the path, opens it once, reads it and closes it; never writes. Anything but a regular
+// file (a directory, a named pipe, a socket, a device) is refused before it is opened, so that
+// nothing can block. What is read is the file as it was when opened: what is appended meanwhile
+// is not read. A file larger than MaxBytes, or one that memory cannot hold, is refused as too
+// large to read. An empty file is no error. The fields are then read from the bytes one at a
+// time with a FieldReader.
 BytesRead readBytes(const QString &path);
 
-struct ReadResult
-{
-    Catalogue catalogue;
-    QString error; // empty on success; otherwise one line naming the path and the reason
-    bool ok() const { return error.isEmpty(); }
-};
-
-// readBytes(), then every field kept by parse().
-ReadResult readFile(const QString &path);
+// The error for a catalogue of `size` bytes that cannot be held: for a caller whose memory runs
+// out while it keeps the fields.
+QString tooLargeError(const QString &path, qsizetype size);
 
 } // namespace shoeshop::catalogue

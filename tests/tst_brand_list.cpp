@@ -25,15 +25,20 @@ QByteArray numberedBrands(int count)
     return bytes;
 }
 
-// A list filled as start-up fills it: the bytes, then one entry a field, while hidden.
+// Fills a list as start-up does: the bytes, then one entry a field, while hidden.
+void fill(BrandList &list, const QByteArray &bytes)
+{
+    catalogue::FieldReader fields(bytes);
+    list.setSource(bytes);
+    while (!fields.atEnd())
+        list.addItem(fields.next());
+}
+
 std::unique_ptr<BrandList> filledList(const QByteArray &bytes)
 {
     auto list = std::make_unique<BrandList>();
     list->resize(177, 112);
-    const catalogue::Catalogue parsed = catalogue::parse(bytes);
-    list->setSource(parsed.bytes, parsed.encoding);
-    for (const catalogue::Entry entry : parsed.entries)
-        list->addItem(entry);
+    fill(*list, bytes);
     return list;
 }
 
@@ -79,10 +84,7 @@ private Q_SLOTS:
     {
         auto list = std::make_unique<BrandList>();
         QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
-        const catalogue::Catalogue parsed = catalogue::parse(numberedBrands(5000));
-        list->setSource(parsed.bytes, parsed.encoding);
-        for (const catalogue::Entry entry : parsed.entries)
-            list->addItem(entry);
+        fill(*list, numberedBrands(5000));
         QCOMPARE(list->count(), 5000); // counted at once, as AddItem counts
         QCOMPARE(list->item(4999), u"BRAND 4999"_s);
 
@@ -105,7 +107,7 @@ private Q_SLOTS:
     {
         const QByteArray bytes = "ONE\r\nTWO\r\n"_ba;
         auto list = std::make_unique<BrandList>();
-        list->setSource(bytes, catalogue::Encoding::Utf8);
+        list->setSource(bytes);
         list->addItem({0, 3});
         list->show();
         QVERIFY(QTest::qWaitForWindowExposed(list.get()));

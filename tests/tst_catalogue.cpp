@@ -21,12 +21,25 @@
 using namespace shoeshop::catalogue;
 using namespace Qt::StringLiterals;
 
-namespace shoeshop::catalogue {
-char *toString(Encoding encoding)
+namespace {
+
+QByteArray utf16le(const QString &text)
 {
-    return qstrdup(encoding == Encoding::Utf8 ? "Utf8" : "Windows1252");
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
 }
-} // namespace shoeshop::catalogue
+
+QByteArray utf16be(const QString &text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    return bytes;
+}
+
+} // namespace
 
 namespace {
 
@@ -50,21 +63,40 @@ Node node(const QString &path, Kind kind)
     return {path, kind, {}};
 }
 
-QList<QByteArray> slices(const Catalogue &catalogue)
+// Every field of the bytes, read as start-up reads them.
+QList<Entry> entriesOf(QByteArrayView bytes)
+{
+    QList<Entry> entries;
+    FieldReader reader(bytes);
+    while (!reader.atEnd())
+        entries.append(reader.next());
+    return entries;
+}
+
+QList<QByteArray> slices(const QByteArray &bytes)
 {
     QList<QByteArray> list;
-    for (const Entry entry : catalogue.entries)
-        list.append(catalogue.bytes.sliced(entry.offset, entry.size));
+    for (const Entry entry : entriesOf(bytes))
+        list.append(bytes.sliced(entry.offset, entry.size));
+    return list;
+}
+
+// A file's fields as the list shows them.
+QStringList texts(const QByteArray &file)
+{
+    const QByteArray bytes = readableBytes(file);
+    QStringList list;
+    for (const Entry entry : entriesOf(bytes))
+        list.append(decode(QByteArrayView(bytes).sliced(entry.offset, entry.size)));
     return list;
 }
 
 // A slice never reaches outside the buffer, and slices follow one another in file order.
-bool slicesAreInOrderInsideTheBuffer(const Catalogue &catalogue)
+bool slicesAreInOrderInsideTheBuffer(const QByteArray &bytes)
 {
     qsizetype previousEnd = 0;
-    for (const Entry entry : catalogue.entries) {
-        if (entry.offset < previousEnd || entry.size < 0 ||
-            entry.size > catalogue.bytes.size() - entry.offset)
+    for (const Entry entry : entriesOf(bytes)) {
+        if (entry.offset < previousEnd || entry.size > bytes.size() - entry.offset)
             return false;
         previousEnd = entry.offset + entry.size;
     }
@@ -82,7 +114,7 @@ QByteArray largeField(qsizetype size)
 
 struct TimedRead
 {
-    ReadResult result;
+    BytesRead result;
     bool blocked = false;
 };
 
@@ -90,7 +122,7 @@ struct TimedRead
 // instead of hanging it.
 TimedRead readPromptly(const QString &path)
 {
-    auto reading = std::async(std::launch::async, [path] { return readFile(path); });
+    auto reading = std::async(std::launch::async, [path] { return readBytes(path); });
     TimedRead timed;
     if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
         timed.blocked = true;
@@ -154,7 +186,6 @@ bool lay(const QDir &root, const Node &item)
 
 } // namespace
 
-Q_DECLARE_METATYPE(shoeshop::catalogue::Encoding)
 Q_DECLARE_METATYPE(Node)
 
 class TestCatalogue : public QObject
@@ -165,8 +196,8 @@ private Q_SLOTS:
     void parsesFieldsByTheFileRules_data();
     void parsesFieldsByTheFileRules();
     void entriesSliceTheBufferWithoutCopying();
-    void blankLinesTakeNoRoom_data();
-    void blankLinesTakeNoRoom();
+    void textLeftAfterTheEndMarkIsFound_data();
+    void textLeftAfterTheEndMarkIsFound();
     void windows1252MapsEveryByte();
     void fixedPathIsTheCataloguePath();
     void readFileReadsOrExplains_data();
@@ -178,219 +209,216 @@ void TestCatalogue::parsesFieldsByTheFileRules_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<Encoding>("encoding");
-    const auto utf8 = Encoding::Utf8;
-    const auto cp1252 = Encoding::Windows1252;
 
     // Line ends
     QTest::newRow("three lines with CR LF, the last too: no empty fourth entry")
-        << "Nike\r\nAdidas\r\nPuma\r\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s, u"Puma"_s}
-        << utf8;
+        << "Nike\r\nAdidas\r\nPuma\r\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s, u"Puma"_s};
     QTest::newRow("LF alone ends a field")
-        << "Nike\nAdidas\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s} << utf8;
+        << "Nike\nAdidas\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s};
     QTest::newRow("CR alone ends a field")
-        << "Nike\rAdidas\r"_ba << QStringList{u"Nike"_s, u"Adidas"_s} << utf8;
+        << "Nike\rAdidas\r"_ba << QStringList{u"Nike"_s, u"Adidas"_s};
     QTest::newRow("mixed line ends")
-        << "A\r\nB\nC\rD"_ba << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s} << utf8;
+        << "A\r\nB\nC\rD"_ba << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s};
     QTest::newRow("LF CR is two line ends and the blank line between adds nothing")
-        << "A\n\rB"_ba << QStringList{u"A"_s, u"B"_s} << utf8;
+        << "A\n\rB"_ba << QStringList{u"A"_s, u"B"_s};
     QTest::newRow("CR then CR LF: the blank line between adds nothing")
-        << "A\r\r\nB"_ba << QStringList{u"A"_s, u"B"_s} << utf8;
+        << "A\r\r\nB"_ba << QStringList{u"A"_s, u"B"_s};
     QTest::newRow("two fields on a line, the left one first")
-        << "Nike,Adidas\r\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s} << utf8;
+        << "Nike,Adidas\r\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s};
     QTest::newRow("last field without a line end is a field")
-        << "Nike\r\nAdidas"_ba << QStringList{u"Nike"_s, u"Adidas"_s} << utf8;
-    QTest::newRow("one field, no line end") << "Nike"_ba << QStringList{u"Nike"_s} << utf8;
+        << "Nike\r\nAdidas"_ba << QStringList{u"Nike"_s, u"Adidas"_s};
+    QTest::newRow("one field, no line end") << "Nike"_ba << QStringList{u"Nike"_s};
 
     // Blanks and blank lines
     QTest::newRow("leading spaces are not part of a field")
-        << "   Nike\r\n"_ba << QStringList{u"Nike"_s} << utf8;
+        << "   Nike\r\n"_ba << QStringList{u"Nike"_s};
     QTest::newRow("leading tabs are not part of a field")
-        << "\t \tNike"_ba << QStringList{u"Nike"_s} << utf8;
+        << "\t \tNike"_ba << QStringList{u"Nike"_s};
     QTest::newRow("leading spaces after a comma are not part of a field")
-        << "Nike,  Adidas"_ba << QStringList{u"Nike"_s, u"Adidas"_s} << utf8;
+        << "Nike,  Adidas"_ba << QStringList{u"Nike"_s, u"Adidas"_s};
     QTest::newRow("trailing spaces and tabs of an unquoted field are dropped")
-        << "Nike \t ,Adidas\t\r\nPuma  "_ba << QStringList{u"Nike"_s, u"Adidas"_s, u"Puma"_s}
-        << utf8;
+        << "Nike \t ,Adidas\t\r\nPuma  "_ba << QStringList{u"Nike"_s, u"Adidas"_s, u"Puma"_s};
     QTest::newRow("inner spaces are kept")
-        << "  New  Balance  \r\n"_ba << QStringList{u"New  Balance"_s} << utf8;
+        << "  New  Balance  \r\n"_ba << QStringList{u"New  Balance"_s};
     QTest::newRow("blank lines add nothing")
-        << "\r\nNike\r\n\r\n\r\nAdidas\r\n\r\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s} << utf8;
+        << "\r\nNike\r\n\r\n\r\nAdidas\r\n\r\n"_ba << QStringList{u"Nike"_s, u"Adidas"_s};
     QTest::newRow("a line of spaces and tabs adds nothing")
-        << "Nike\r\n  \t \r\nAdidas"_ba << QStringList{u"Nike"_s, u"Adidas"_s} << utf8;
+        << "Nike\r\n  \t \r\nAdidas"_ba << QStringList{u"Nike"_s, u"Adidas"_s};
     QTest::newRow("spaces and blank lines after the last field add nothing")
-        << "Nike\r\n   \r\n\r\n  "_ba << QStringList{u"Nike"_s} << utf8;
-    QTest::newRow("only blank lines hold no field")
-        << "\r\n\n\r  \t\r\n"_ba << QStringList{} << utf8;
+        << "Nike\r\n   \r\n\r\n  "_ba << QStringList{u"Nike"_s};
+    QTest::newRow("only blank lines hold no field") << "\r\n\n\r  \t\r\n"_ba << QStringList{};
 
     // Empty fields
     QTest::newRow("an empty field between two commas is an empty entry")
-        << "A,,B"_ba << QStringList{u"A"_s, u""_s, u"B"_s} << utf8;
+        << "A,,B"_ba << QStringList{u"A"_s, u""_s, u"B"_s};
     QTest::newRow("a blank field between two commas is an empty entry")
-        << "A,  \t,B"_ba << QStringList{u"A"_s, u""_s, u"B"_s} << utf8;
+        << "A,  \t,B"_ba << QStringList{u"A"_s, u""_s, u"B"_s};
     QTest::newRow("a comma at the end of a line adds an empty entry")
-        << "A,\r\nB"_ba << QStringList{u"A"_s, u""_s, u"B"_s} << utf8;
+        << "A,\r\nB"_ba << QStringList{u"A"_s, u""_s, u"B"_s};
     QTest::newRow("a comma at the end of the file adds an empty entry")
-        << "A,"_ba << QStringList{u"A"_s, u""_s} << utf8;
+        << "A,"_ba << QStringList{u"A"_s, u""_s};
     QTest::newRow("a comma and blanks at the end of the file add an empty entry")
-        << "A,  "_ba << QStringList{u"A"_s, u""_s} << utf8;
+        << "A,  "_ba << QStringList{u"A"_s, u""_s};
     QTest::newRow("a line of one comma is two empty entries")
-        << ",\r\n"_ba << QStringList{u""_s, u""_s} << utf8;
+        << ",\r\n"_ba << QStringList{u""_s, u""_s};
     QTest::newRow("a comma first on a line ends an empty field")
-        << "  ,A"_ba << QStringList{u""_s, u"A"_s} << utf8;
+        << "  ,A"_ba << QStringList{u""_s, u"A"_s};
 
     // Quotes
-    QTest::newRow("a quoted field loses its quotes")
-        << "\"Nike\"\r\n"_ba << QStringList{u"Nike"_s} << utf8;
+    QTest::newRow("a quoted field loses its quotes") << "\"Nike\"\r\n"_ba << QStringList{u"Nike"_s};
     QTest::newRow("a comma between quotes belongs to the entry")
-        << "\"Nike, Inc.\",Puma"_ba << QStringList{u"Nike, Inc."_s, u"Puma"_s} << utf8;
+        << "\"Nike, Inc.\",Puma"_ba << QStringList{u"Nike, Inc."_s, u"Puma"_s};
     QTest::newRow("spaces between quotes are kept")
-        << "  \"  Nike \t\"  ,B"_ba << QStringList{u"  Nike \t"_s, u"B"_s} << utf8;
+        << "  \"  Nike \t\"  ,B"_ba << QStringList{u"  Nike \t"_s, u"B"_s};
     QTest::newRow("a quoted field after a comma")
-        << "A, \"B,C\""_ba << QStringList{u"A"_s, u"B,C"_s} << utf8;
-    QTest::newRow("two quotes are an empty entry") << "\"\""_ba << QStringList{u""_s} << utf8;
+        << "A, \"B,C\""_ba << QStringList{u"A"_s, u"B,C"_s};
+    QTest::newRow("two quotes are an empty entry") << "\"\""_ba << QStringList{u""_s};
     QTest::newRow("a line of two quotes is an empty entry, not a blank line")
-        << "A\r\n\"\"\r\nB"_ba << QStringList{u"A"_s, u""_s, u"B"_s} << utf8;
+        << "A\r\n\"\"\r\nB"_ba << QStringList{u"A"_s, u""_s, u"B"_s};
     QTest::newRow("text after the closing quote is dropped")
-        << "\"Nike\" Air,Puma"_ba << QStringList{u"Nike"_s, u"Puma"_s} << utf8;
+        << "\"Nike\" Air,Puma"_ba << QStringList{u"Nike"_s, u"Puma"_s};
     QTest::newRow("a quote after the closing quote is dropped with its text")
-        << "\"Ni\"ke\",Puma"_ba << QStringList{u"Ni"_s, u"Puma"_s} << utf8;
+        << "\"Ni\"ke\",Puma"_ba << QStringList{u"Ni"_s, u"Puma"_s};
     QTest::newRow("a missing closing quote stops at the line end")
-        << "\"Nike, Inc.\r\nPuma\r\n"_ba << QStringList{u"Nike, Inc."_s, u"Puma"_s} << utf8;
+        << "\"Nike, Inc.\r\nPuma\r\n"_ba << QStringList{u"Nike, Inc."_s, u"Puma"_s};
     QTest::newRow("a missing closing quote stops at LF")
-        << "\"Nike\nPuma"_ba << QStringList{u"Nike"_s, u"Puma"_s} << utf8;
+        << "\"Nike\nPuma"_ba << QStringList{u"Nike"_s, u"Puma"_s};
     QTest::newRow("a missing closing quote stops at the file end, blanks kept")
-        << "\"Nike  "_ba << QStringList{u"Nike  "_s} << utf8;
+        << "\"Nike  "_ba << QStringList{u"Nike  "_s};
     QTest::newRow("a quote inside an unquoted field is text")
-        << "Nike \"Air\" Max"_ba << QStringList{u"Nike \"Air\" Max"_s} << utf8;
+        << "Nike \"Air\" Max"_ba << QStringList{u"Nike \"Air\" Max"_s};
     QTest::newRow("closing quote then the line end")
-        << "\"A\"\r\n\"B\""_ba << QStringList{u"A"_s, u"B"_s} << utf8;
+        << "\"A\"\r\n\"B\""_ba << QStringList{u"A"_s, u"B"_s};
 
     // End-of-text control character
     QTest::newRow("end-of-text after the last line adds nothing")
-        << "Nike\r\nPuma\r\n\x1A"_ba << QStringList{u"Nike"_s, u"Puma"_s} << utf8;
+        << "Nike\r\nPuma\r\n\x1A"_ba << QStringList{u"Nike"_s, u"Puma"_s};
     QTest::newRow("nothing after end-of-text is read") << "Nike\x1A"
                                                           "Adidas\r\nPuma"_ba
-                                                       << QStringList{u"Nike"_s} << utf8;
-    QTest::newRow("end-of-text ends a quoted field")
-        << "\"Ni\x1Ake\""_ba << QStringList{u"Ni"_s} << utf8;
-    QTest::newRow("end-of-text first: no field") << "\x1ANike"_ba << QStringList{} << utf8;
+                                                       << QStringList{u"Nike"_s};
+    QTest::newRow("end-of-text ends a quoted field") << "\"Ni\x1Ake\""_ba << QStringList{u"Ni"_s};
+    QTest::newRow("end-of-text first: no field") << "\x1ANike"_ba << QStringList{};
     QTest::newRow("bytes after end-of-text do not choose the encoding")
-        << "Caf\xC3\xA9\x1A\xFF"_ba << QStringList{u"Café"_s} << utf8;
+        << "Caf\xC3\xA9\x1A\xFF"_ba << QStringList{u"Café"_s};
 
     // Text encoding
-    QTest::newRow("an empty file holds no field") << ""_ba << QStringList{} << utf8;
-    QTest::newRow("valid UTF-8 is UTF-8")
-        << "Caf\xC3\xA9,\xE2\x82\xAC uro,\xF0\x9F\x91\x9F"_ba
-        << QStringList{u"Café"_s, u"€ uro"_s, u"\U0001F45F"_s} << utf8;
+    QTest::newRow("an empty file holds no field") << ""_ba << QStringList{};
+    QTest::newRow("valid UTF-8 is UTF-8") << "Caf\xC3\xA9,\xE2\x82\xAC uro,\xF0\x9F\x91\x9F"_ba
+                                          << QStringList{u"Café"_s, u"€ uro"_s, u"\U0001F45F"_s};
     QTest::newRow("UTF-8 after a long ASCII run")
         << "abcdefghijklmnopqrstuvwxyz0123\xC3\xA9xyz"_ba
-        << QStringList{u"abcdefghijklmnopqrstuvwxyz0123éxyz"_s} << utf8;
+        << QStringList{u"abcdefghijklmnopqrstuvwxyz0123éxyz"_s};
     QTest::newRow("a UTF-8 byte-order mark is dropped")
-        << "\xEF\xBB\xBFNike,Puma"_ba << QStringList{u"Nike"_s, u"Puma"_s} << utf8;
+        << "\xEF\xBB\xBFNike,Puma"_ba << QStringList{u"Nike"_s, u"Puma"_s};
     QTest::newRow("a byte-order mark before a quoted field")
-        << "\xEF\xBB\xBF\"A,B\""_ba << QStringList{u"A,B"_s} << utf8;
+        << "\xEF\xBB\xBF\"A,B\""_ba << QStringList{u"A,B"_s};
     QTest::newRow("a U+FEFF that starts a later field is text")
         << "A\r\n\xEF\xBB\xBF"
            "B,\xEF\xBB\xBF"_ba
-        << QStringList{u"A"_s, u"\uFEFFB"_s, u"\uFEFF"_s} << utf8;
-    QTest::newRow("a byte-order mark alone holds no field")
-        << "\xEF\xBB\xBF"_ba << QStringList{} << utf8;
+        << QStringList{u"A"_s, u"\uFEFFB"_s, u"\uFEFF"_s};
+    QTest::newRow("a byte-order mark alone holds no field") << "\xEF\xBB\xBF"_ba << QStringList{};
     QTest::newRow("curly quotes in UTF-8 are text, not quotes")
-        << "\xE2\x80\x9CNike\xE2\x80\x9D, Inc"_ba << QStringList{u"“Nike”"_s, u"Inc"_s} << utf8;
-    QTest::newRow("invalid UTF-8 is Windows-1252: 0x80 is the euro sign, 0x93 0x94 curly quotes")
-        << "Caf\xE9\r\n\x80 9\r\n\x93Nike\x94"_ba << QStringList{u"Café"_s, u"€ 9"_s, u"“Nike”"_s}
-        << cp1252;
-    QTest::newRow("one invalid byte makes the whole file Windows-1252")
-        << "Caf\xC3\xA9\r\n\xE9"_ba << QStringList{u"CafÃ©"_s, u"é"_s} << cp1252;
+        << "\xE2\x80\x9CNike\xE2\x80\x9D, Inc"_ba << QStringList{u"“Nike”"_s, u"Inc"_s};
+    QTest::newRow("a field of invalid UTF-8 is Windows-1252: 0x80 the euro sign, 0x93 0x94 quotes")
+        << "Caf\xE9\r\n\x80 9\r\n\x93Nike\x94"_ba << QStringList{u"Café"_s, u"€ 9"_s, u"“Nike”"_s};
+    QTest::newRow("each field has its own encoding: one Windows-1252 field stays alone")
+        << "Caf\xC3\xA9\r\n\xE9,\xC3\xA9"_ba << QStringList{u"Café"_s, u"é"_s, u"é"_s};
     QTest::newRow("Windows-1252 undefined bytes are the C1 controls of the same value")
-        << "\x81\x8D\x8F\x90\x9D"_ba << QStringList{u"\u0081\u008D\u008F\u0090\u009D"_s} << cp1252;
+        << "\x81\x8D\x8F\x90\x9D"_ba << QStringList{u"\u0081\u008D\u008F\u0090\u009D"_s};
     QTest::newRow("Windows-1252 around the table: 0x7F 0x9F 0xA0 0xFF")
-        << "\x7F\x9F\xA0\xFF"_ba << QStringList{u"\u007F\u0178\u00A0\u00FF"_s} << cp1252;
-    QTest::newRow("an overlong UTF-8 form is not UTF-8")
-        << "\xC0\xAF"_ba << QStringList{u"À¯"_s} << cp1252;
+        << "\x7F\x9F\xA0\xFF"_ba << QStringList{u"\u007F\u0178\u00A0\u00FF"_s};
+    QTest::newRow("an overlong UTF-8 form is not UTF-8") << "\xC0\xAF"_ba << QStringList{u"À¯"_s};
     QTest::newRow("a UTF-8 surrogate is not UTF-8")
-        << "\xED\xA0\x80"_ba << QStringList{u"í\u00A0€"_s} << cp1252;
+        << "\xED\xA0\x80"_ba << QStringList{u"í\u00A0€"_s};
     QTest::newRow("a code point above U+10FFFF is not UTF-8")
-        << "\xF4\x90\x80\x80"_ba << QStringList{u"ô\u0090€€"_s} << cp1252;
+        << "\xF4\x90\x80\x80"_ba << QStringList{u"ô\u0090€€"_s};
     QTest::newRow("a UTF-8 sequence cut by the file end is not UTF-8")
-        << "Caf\xC3"_ba << QStringList{u"CafÃ"_s} << cp1252;
+        << "Caf\xC3"_ba << QStringList{u"CafÃ"_s};
     QTest::newRow("a UTF-8 sequence cut by a separator is not UTF-8")
-        << "Caf\xC3,x"_ba << QStringList{u"CafÃ"_s, u"x"_s} << cp1252;
-    QTest::newRow("a byte-order mark is dropped in Windows-1252 too")
-        << "\xEF\xBB\xBF"
-           "Caf\xE9"_ba
-        << QStringList{u"Café"_s} << cp1252;
+        << "Caf\xC3,x"_ba << QStringList{u"CafÃ"_s, u"x"_s};
+    QTest::newRow("a byte-order mark is dropped in Windows-1252 too") << "\xEF\xBB\xBF"
+                                                                         "Caf\xE9"_ba
+                                                                      << QStringList{u"Café"_s};
+
+    // UTF-16, known by its byte-order mark
+    QTest::newRow("UTF-16 little-endian, as Windows editors save \"Unicode\"")
+        << "\xFF\xFE"_ba + utf16le(u"ADIDAS\r\nCaf\u00E9, \"A,B\"\r\n\U0001F45F\r\n"_s)
+        << QStringList{u"ADIDAS"_s, u"Café"_s, u"A,B"_s, u"\U0001F45F"_s};
+    QTest::newRow("UTF-16 big-endian") << "\xFE\xFF"_ba + utf16be(u"Nike,\u20AC\nPuma"_s)
+                                       << QStringList{u"Nike"_s, u"€"_s, u"Puma"_s};
+    QTest::newRow("UTF-16: blank lines, blanks and an empty field as in UTF-8")
+        << "\xFF\xFE"_ba + utf16le(u"\r\n  A ,\t,B\r\n\r\n"_s)
+        << QStringList{u"A"_s, u""_s, u"B"_s};
+    QTest::newRow("UTF-16: U+001A ends the reading")
+        << "\xFF\xFE"_ba + utf16le(u"A\r\nB\u001AC"_s) << QStringList{u"A"_s, u"B"_s};
+    QTest::newRow("UTF-16: a U+FEFF in a field is text")
+        << "\xFF\xFE"_ba + utf16le(u"A,\uFEFFB"_s) << QStringList{u"A"_s, u"\uFEFFB"_s};
+    QTest::newRow("UTF-16: an unpaired surrogate and an odd last byte are U+FFFD")
+        << "\xFF\xFE"_ba + utf16le(u"A"_s) + "\x00\xD8"_ba + utf16le(u",B"_s) + "\x42"_ba
+        << QStringList{u"A\uFFFD"_s, u"B\uFFFD"_s};
+    QTest::newRow("UTF-16 NUL units are characters")
+        << "\xFE\xFF"_ba + utf16be(u"A\u0000B"_s) << QStringList{u"A\0B"_s};
+    QTest::newRow("a byte-order mark alone holds no field") << "\xFF\xFE"_ba << QStringList{};
+    QTest::newRow("0xFF 0xFE later in the file is no mark")
+        << "A\xFF\xFE"_ba << QStringList{u"A\u00FF\u00FE"_s};
 
     // Data, never interpreted
     QTest::newRow("NUL bytes are ordinary characters")
-        << "A\0B,\0\r\nC"_ba << QStringList{u"A\0B"_s, u"\0"_s, u"C"_s} << utf8;
-    QTest::newRow("NUL bytes in Windows-1252")
-        << "\0\xE9\0"_ba << QStringList{u"\0é\0"_s} << cp1252;
+        << "A\0B,\0\r\nC"_ba << QStringList{u"A\0B"_s, u"\0"_s, u"C"_s};
+    QTest::newRow("NUL bytes in Windows-1252") << "\0\xE9\0"_ba << QStringList{u"\0é\0"_s};
     QTest::newRow("markup and entities are kept literally")
-        << "<b>x</b>,&amp;\r\n"_ba << QStringList{u"<b>x</b>"_s, u"&amp;"_s} << utf8;
+        << "<b>x</b>,&amp;\r\n"_ba << QStringList{u"<b>x</b>"_s, u"&amp;"_s};
     QTest::newRow("the same name twice gives two entries, in file order")
-        << "Puma\r\nNike\r\nPuma\r\n"_ba << QStringList{u"Puma"_s, u"Nike"_s, u"Puma"_s} << utf8;
+        << "Puma\r\nNike\r\nPuma\r\n"_ba << QStringList{u"Puma"_s, u"Nike"_s, u"Puma"_s};
     QTest::newRow("a field longer than the eight-byte scan")
         << "abcdefghijklmnopqrstuvwxyz0123456789,\"abcdefghijklmnopqrstuvwxyz\"x,y"_ba
         << QStringList{u"abcdefghijklmnopqrstuvwxyz0123456789"_s, u"abcdefghijklmnopqrstuvwxyz"_s,
-                       u"y"_s}
-        << utf8;
+                       u"y"_s};
 }
 
 void TestCatalogue::parsesFieldsByTheFileRules()
 {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, expected);
-    QFETCH(Encoding, encoding);
 
-    const Catalogue catalogue = parse(input);
-    QVERIFY(slicesAreInOrderInsideTheBuffer(catalogue));
-    QCOMPARE(catalogue.texts(), expected);
-    QCOMPARE(catalogue.encoding, encoding);
-
-    // Start-up's loop: the end is tested before every read, and each read takes one field.
-    FieldReader reader(input);
-    QCOMPARE(reader.encoding(), encoding);
-    std::vector<Entry> read;
-    while (!reader.atEnd() && read.size() <= catalogue.entries.size())
-        read.push_back(reader.next());
-    QVERIFY(read == catalogue.entries);
-    QVERIFY(qsizetype(catalogue.entries.size()) <= mostFields(input));
-
+    QVERIFY(slicesAreInOrderInsideTheBuffer(readableBytes(input)));
+    QCOMPARE(texts(input), expected);
     // The end of the file ends a line, so one more line end never changes the entries.
-    QCOMPARE(parse(input + "\r\n"_ba).texts(), expected);
+    if (!input.startsWith("\xFF\xFE") && !input.startsWith("\xFE\xFF"))
+        QCOMPARE(texts(input + "\r\n"_ba), expected);
 }
 
 void TestCatalogue::entriesSliceTheBufferWithoutCopying()
 {
     const QByteArray input = "  Nike , \"Puma\"\r\n"_ba;
-    const Catalogue catalogue = parse(input);
-    QCOMPARE(catalogue.bytes.constData(), input.constData());
-    const std::vector<Entry> expected{{2, 4}, {10, 4}};
-    QVERIFY(catalogue.entries == expected);
-    QCOMPARE(catalogue.text(catalogue.entries.at(1)), u"Puma"_s);
+    QCOMPARE(readableBytes(input).constData(), input.constData());
+    const QList<Entry> expected{{2, 4}, {10, 4}};
+    QCOMPARE(entriesOf(input), expected);
 }
 
-// Room for the entries is taken before reading, from a count of what can end a field: a file of
-// blank lines must not take room for an entry a line.
-void TestCatalogue::blankLinesTakeNoRoom_data()
+void TestCatalogue::textLeftAfterTheEndMarkIsFound_data()
 {
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<qsizetype>("most");
-    QTest::newRow("one field a line") << "Nike\r\nPuma\r\n"_ba << qsizetype(3);
-    QTest::newRow("commas") << "A,,B"_ba << qsizetype(3);
-    QTest::newRow("blank lines, across the block scans")
-        << "\r\n"_ba.repeated(100) + "A,B\n\n\r\r\n"_ba.repeated(3) << qsizetype(8);
-    QTest::newRow("a megabyte of blank lines") << "\r\n"_ba.repeated(1 << 19) << qsizetype(2);
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qsizetype>("at"); // -1: nothing is left unread
+    QTest::newRow("no mark") << "Nike\r\nPuma"_ba << qsizetype(-1);
+    QTest::newRow("a mark at the end") << "Nike\r\n\x1A"_ba << qsizetype(-1);
+    QTest::newRow("a mark padded with marks, blanks and line ends")
+        << "Nike\x1A\x1A \t\r\n\x1A"_ba << qsizetype(-1);
+    QTest::newRow("a brand after the mark") << "Nike\r\n\x1APuma"_ba << qsizetype(6);
+    QTest::newRow("a brand after a line end after the mark") << "A\x1A\r\nB"_ba << qsizetype(1);
+    QTest::newRow("UTF-16: the mark is a unit, counted in bytes")
+        << "\xFF\xFE"_ba + utf16le(u"A\u001AB"_s) << qsizetype(4);
+    QTest::newRow("UTF-16: blanks after the mark")
+        << "\xFE\xFF"_ba + utf16be(u"A\u001A \r\n"_s) << qsizetype(-1);
+    QTest::newRow("UTF-16: a 0x1A byte inside a unit is no mark")
+        << "\xFF\xFE"_ba + utf16le(u"\u011A\u1A00B"_s) << qsizetype(-1);
 }
 
-void TestCatalogue::blankLinesTakeNoRoom()
+void TestCatalogue::textLeftAfterTheEndMarkIsFound()
 {
-    QFETCH(QByteArray, input);
-    QFETCH(qsizetype, most);
-    QCOMPARE(mostFields(input), most);
-    QVERIFY(qsizetype(parse(input).entries.capacity()) <= most);
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, at);
+    QCOMPARE(unreadTextAt(file), at);
 }
 
 void TestCatalogue::windows1252MapsEveryByte()
@@ -398,7 +426,7 @@ void TestCatalogue::windows1252MapsEveryByte()
     QByteArray all(256, Qt::Uninitialized);
     for (int byte = 0; byte < 256; ++byte)
         all[byte] = char(byte);
-    const QString text = decode(all, Encoding::Windows1252);
+    const QString text = decode(all);
     QCOMPARE(text.size(), 256);
     for (int byte = 0; byte < 256; ++byte) {
         const char16_t unit = text.at(byte).unicode();
@@ -408,7 +436,7 @@ void TestCatalogue::windows1252MapsEveryByte()
             QVERIFY2(unit != 0xFFFD && (unit >= 0x100 || unit == byte),
                      qPrintable(QString::number(byte, 16)));
     }
-    QCOMPARE(decode("\x80\x85\x8A\x99"_ba, Encoding::Windows1252), u"€…Š™"_s);
+    QCOMPARE(decode("\x80\x85\x8A\x99"_ba), u"€…Š™"_s);
 }
 
 void TestCatalogue::fixedPathIsTheCataloguePath()
@@ -526,8 +554,8 @@ void TestCatalogue::readFileReadsOrExplains()
                                         QDir::toNativeSeparators(fullResolved), reason));
         QVERIFY(!read.result.ok());
     }
-    QVERIFY(slicesAreInOrderInsideTheBuffer(read.result.catalogue));
-    QCOMPARE(slices(read.result.catalogue), entries);
+    QVERIFY(slicesAreInOrderInsideTheBuffer(read.result.bytes));
+    QCOMPARE(slices(read.result.bytes), entries);
 }
 
 // Files in /proc report a size of 0 yet have content: the size from fstat is only a hint.
@@ -540,10 +568,10 @@ void TestCatalogue::readFileReadsAFileThatReportsNoSize()
     const QByteArray expected = file.readAll();
     QVERIFY(!expected.isEmpty());
 
-    const ReadResult read = readFile(path);
+    const BytesRead read = readBytes(path);
     QVERIFY2(read.ok(), qPrintable(read.error));
-    QCOMPARE(read.catalogue.bytes, expected);
-    QVERIFY(!read.catalogue.entries.empty());
+    QCOMPARE(read.bytes, expected);
+    QVERIFY(!entriesOf(read.bytes).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

@@ -1,4 +1,5 @@
 #include "window/brand_list.h"
+#include "catalogue/fresh_memory.h"
 
 #include <QAbstractItemDelegate>
 #include <QEvent>
@@ -8,35 +9,52 @@
 #include <QStylePainter>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace shoeshop {
 
-void BrandListModel::setSource(QByteArray bytes, catalogue::Encoding encoding)
+namespace {
+
+// A field as one line of visible text: a tab reads as a space, the other C0 controls and DEL as
+// their Unicode control pictures (U+2400...), the C1 controls as U+FFFD, and a line or paragraph
+// separator as the newline symbol U+2424. Item views would otherwise break the row at them or
+// draw nothing.
+QString oneLine(QString text)
 {
-    bytes_ = std::move(bytes);
-    encoding_ = encoding;
-    // Offsets into bytes this long no longer fit the narrow entries: all entries go wide.
-    if (bytes_.size() > qsizetype(UINT32_MAX) && !narrow_.empty()) {
-        for (const NarrowEntry entry : narrow_)
-            wide_.push_back({qsizetype(entry.offset), qsizetype(entry.size)});
-        narrow_ = {};
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            c = u' ';
+        else if (u < 0x20)
+            c = QChar(char16_t(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(char16_t(0x2421));
+        else if (u >= 0x80 && u < 0xA0)
+            c = QChar(QChar::ReplacementCharacter);
+        else if (u == QChar::LineSeparator || u == QChar::ParagraphSeparator)
+            c = QChar(char16_t(0x2424));
     }
-    // Room for every field the bytes can hold, taken at once: growing by doubling would touch
-    // twice the memory, and fresh memory is most of what an entry costs.
-    const auto room = std::size_t(count() + catalogue::mostFields(bytes_));
-    if (wide_.empty() && bytes_.size() <= qsizetype(UINT32_MAX))
-        narrow_.reserve(room);
-    else
-        wide_.reserve(room);
+    return text;
+}
+
+} // namespace
+
+void BrandListModel::setSource(QByteArray bytes)
+{
+    Q_ASSERT(entries_.isEmpty() && bytes.size() <= catalogue::MaxBytes);
+    bytes_ = std::move(bytes);
 }
 
 void BrandListModel::append(catalogue::Entry entry)
 {
-    Q_ASSERT(entry.offset >= 0 && entry.size >= 0 && entry.size <= bytes_.size() - entry.offset);
-    if (bytes_.size() <= qsizetype(UINT32_MAX) && wide_.empty())
-        narrow_.push_back({quint32(entry.offset), quint32(entry.size)});
-    else
-        wide_.push_back(entry);
+    Q_ASSERT(entry.offset <= bytes_.size() && entry.size <= bytes_.size() - entry.offset);
+    entries_.append(entry);
+    if (entries_.capacity() != hugePagesAskedFor_) [[unlikely]] {
+        hugePagesAskedFor_ = entries_.capacity();
+        catalogue::preferHugePages(entries_.data(),
+                                   size_t(hugePagesAskedFor_) * sizeof(catalogue::Entry));
+    }
 }
 
 void BrandListModel::announce()
@@ -44,6 +62,10 @@ void BrandListModel::announce()
     const int last = count() - 1;
     if (last < announced_)
         return;
+    // Appending ends at the first announcement, start-up's: what the list grew for and did not
+    // use is given back then. An entry appended later grows it again.
+    if (entries_.capacity() - entries_.size() > 4096)
+        entries_.squeeze();
     beginInsertRows({}, announced_, last);
     announced_ = last + 1;
     endInsertRows();
@@ -51,11 +73,7 @@ void BrandListModel::announce()
 
 QByteArrayView BrandListModel::bytesOf(int row) const
 {
-    if (!narrow_.empty()) {
-        const NarrowEntry entry = narrow_[std::size_t(row)];
-        return QByteArrayView(bytes_).sliced(entry.offset, entry.size);
-    }
-    const catalogue::Entry entry = wide_[std::size_t(row)];
+    const catalogue::Entry entry = entries_[row];
     return QByteArrayView(bytes_).sliced(entry.offset, entry.size);
 }
 
@@ -63,7 +81,7 @@ QString BrandListModel::text(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    return catalogue::decode(bytesOf(row), encoding_);
+    return catalogue::decode(bytesOf(row));
 }
 
 int BrandListModel::rowCount(const QModelIndex &parent) const
@@ -79,13 +97,14 @@ QVariant BrandListModel::data(const QModelIndex &index, int role) const
         return {};
     QByteArrayView bytes = bytesOf(index.row());
     if (bytes.size() > ShownBytes) {
+        // Not inside a UTF-8 sequence: back to the byte that starts it, at most three bytes.
+        // The encoding of a field this long is then decided by what the row shows.
         qsizetype cut = ShownBytes;
-        // Not inside a UTF-8 sequence: back to the byte that starts it.
-        while (encoding_ == catalogue::Encoding::Utf8 && cut > 0 && (bytes[cut] & 0xC0) == 0x80)
+        while (cut > ShownBytes - 3 && (bytes[cut] & 0xC0) == 0x80)
             --cut;
         bytes = bytes.first(cut);
     }
-    return catalogue::decode(bytes, encoding_);
+    return oneLine(catalogue::decode(bytes));
 }
 
 BrandList::BrandList(QWidget *parent) : QListView(parent)
@@ -97,9 +116,9 @@ BrandList::BrandList(QWidget *parent) : QListView(parent)
     setModel(&model_);
 }
 
-void BrandList::setSource(QByteArray bytes, catalogue::Encoding encoding)
+void BrandList::setSource(QByteArray bytes)
 {
-    model_.setSource(std::move(bytes), encoding);
+    model_.setSource(std::move(bytes));
 }
 
 void BrandList::addItem(catalogue::Entry entry)
@@ -158,19 +177,30 @@ QSize BrandList::itemSize() const
     if (!itemSize_.isValid()) {
         QStyleOptionViewItem option;
         initViewItemOption(&option);
+        // As wide as the first row, as QListView takes rows of one size; as high as one line of
+        // the font, whatever the first field holds.
         const QModelIndex first = model_.index(0);
-        itemSize_ = itemDelegateForIndex(first)->sizeHint(option, first);
-        itemSize_.setHeight(std::max(itemSize_.height(), 1));
+        const int width = itemDelegateForIndex(first)->sizeHint(option, first).width();
+        option.features |= QStyleOptionViewItem::HasDisplay;
+        option.text = QStringLiteral("X");
+        const QSize line = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, {}, this);
+        itemSize_ = QSize(width, std::max(line.height(), 1));
     }
     return itemSize_;
 }
 
+int BrandList::topRow() const
+{
+    return verticalScrollBar()->value();
+}
+
 int BrandList::rowAt(int y) const
 {
-    const qint64 contentY = qint64(y) + verticalOffset();
-    if (contentY < 0)
-        return -1;
-    return int(std::min<qint64>(contentY / itemSize().height(), rows()));
+    // Counted from the top row, not in pixels from the first: a million rows are some 20
+    // million pixels, and 2^31 pixels are reached at about 54 million.
+    const int height = itemSize().height();
+    const qint64 below = y >= 0 ? y / height : -((-qint64(y) + height - 1) / height);
+    return int(std::clamp<qint64>(topRow() + below, -1, rows()));
 }
 
 void BrandList::doItemsLayout()
@@ -227,7 +257,11 @@ void BrandList::scrollContentsBy(int dx, int dy)
 {
     // The vertical scroll bar counts rows. QListView's would scroll only once it has laid out
     // every row.
-    viewport()->scroll(dx, dy * itemSize().height());
+    const qint64 pixels = qint64(dy) * itemSize().height();
+    if (std::abs(pixels) >= viewport()->height())
+        viewport()->update(); // nothing on screen stays
+    else
+        viewport()->scroll(dx, int(pixels));
 }
 
 int BrandList::horizontalOffset() const
@@ -235,9 +269,11 @@ int BrandList::horizontalOffset() const
     return horizontalScrollBar()->value();
 }
 
+// Where the top row lies in pixels, as far as an int reaches: QAbstractItemView keeps a press's
+// place with it, which single selection does not use; the list's own arithmetic counts rows.
 int BrandList::verticalOffset() const
 {
-    return verticalScrollBar()->value() * itemSize().height();
+    return int(std::min<qint64>(qint64(topRow()) * itemSize().height(), INT_MAX));
 }
 
 QRect BrandList::visualRect(const QModelIndex &index) const
@@ -245,7 +281,7 @@ QRect BrandList::visualRect(const QModelIndex &index) const
     if (!index.isValid() || index.model() != &model_ || index.row() >= rows())
         return {};
     const QSize item = itemSize();
-    const qint64 top = qint64(index.row()) * item.height() - verticalOffset();
+    const qint64 top = (qint64(index.row()) - topRow()) * item.height();
     if (top < INT_MIN / 2 || top > INT_MAX / 2)
         return {}; // far outside the viewport, beyond what a QRect can hold
     return QRect(-horizontalOffset(), int(top), std::max(item.width(), viewport()->width()),

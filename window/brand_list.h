@@ -1,15 +1,13 @@
 // The brand list: a list box whose entries are slices of the catalogue's bytes, decoded only when
-// a row is painted, so a catalogue of a million brands costs two words an entry and no objects.
+// a row is painted, so a catalogue of a million brands costs eight bytes an entry and no objects.
 #pragma once
 
-#include "window/colour.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/fresh_memory.h"
+#include "window/colour.h"
 
 #include <QAbstractListModel>
+#include <QList>
 #include <QListView>
-
-#include <vector>
 
 namespace shoeshop {
 
@@ -22,47 +20,42 @@ class BrandListModel : public QAbstractListModel
 
 public:
     // A row shows some twenty characters; what it is given to draw is cut at this many bytes,
-    // so that a field of megabytes is neither decoded nor measured whole for every paint.
+    // so that a field of megabytes is neither decoded nor measured whole for every paint. What
+    // it is given is one line: control characters and line and paragraph separators come as
+    // visible symbols.
     static constexpr qsizetype ShownBytes = 1024;
 
     using QAbstractListModel::QAbstractListModel;
 
-    // The bytes that the entries added next are slices of.
-    void setSource(QByteArray bytes, catalogue::Encoding encoding);
+    // The bytes that the entries are slices of; before the first entry is appended.
+    void setSource(QByteArray bytes);
     // Appends one entry at the end, untold; the list never sorts.
     void append(catalogue::Entry entry);
     // Tells the views of the entries appended since the last time.
     void announce();
 
     // Every entry appended, told or not, in full.
-    int count() const { return int(narrow_.size() + wide_.size()); }
+    int count() const { return int(entries_.size()); }
     QString text(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    // An entry in half the room, for bytes of less than 4 GiB: at a million entries, the list's
-    // largest buffer is the one that is filled last, so its size is what start-up waits for.
-    struct NarrowEntry
-    {
-        quint32 offset;
-        quint32 size;
-    };
-    template <typename T> using Entries = std::vector<T, catalogue::FillingAllocator<T>>;
-
     QByteArrayView bytesOf(int row) const;
 
     QByteArray bytes_;
-    catalogue::Encoding encoding_ = catalogue::Encoding::Utf8;
-    Entries<NarrowEntry> narrow_;    // while the bytes are shorter than 4 GiB
-    Entries<catalogue::Entry> wide_; // otherwise
+    // Grown as entries come, so memory follows the brands; the room left over is given back once
+    // the views are told.
+    QList<catalogue::Entry> entries_;
+    qsizetype hugePagesAskedFor_ = 0; // the capacity for which they were
     int announced_ = 0;
 };
 
-// Every row has the height of the first and the list scrolls by whole rows, so where a row lies
-// is arithmetic: the view keeps nothing per row, where QListView keeps two positions a row and
-// places every row before its first paint. It overrides each QListView hook that would read that
+// Every row is one line of the font high and the list scrolls by whole rows, so where a row lies
+// is arithmetic, counted from the top row so that every row an int counts can be reached: the
+// view keeps nothing per row, where QListView keeps two positions a row and places every row
+// before its first paint. It overrides each QListView hook that would read that
 // per-row layout, to the same effect; the rest (keys, mouse, selection, accessibility) is
 // QListView's and QAbstractItemView's own.
 class BrandList : public QListView
@@ -72,7 +65,7 @@ class BrandList : public QListView
 public:
     explicit BrandList(QWidget *parent = nullptr);
 
-    void setSource(QByteArray bytes, catalogue::Encoding encoding);
+    void setSource(QByteArray bytes);
     // Appends one entry. While the list is not shown, the views hear of it only when it is about
     // to show or the event loop next runs, together with every other entry appended meanwhile.
     void addItem(catalogue::Entry entry);
@@ -101,14 +94,15 @@ protected:
 private:
     void announceLater();
     QSize itemSize() const;
-    int rowAt(int y) const;  // y in viewport coordinates; may be outside the rows
+    int topRow() const;      // the vertical scroll bar's value
+    int rowAt(int y) const;  // y in viewport coordinates; -1 above the rows, rows() below
     int rowsPerPage() const; // rows that fit whole
     int rows() const { return model_.rowCount(); }
 
     BrandListModel model_;
     Colour back_ = Colours::ButtonFace;
     bool announcementPosted_ = false;
-    mutable QSize itemSize_; // of the first row, measured once a layout
+    mutable QSize itemSize_; // measured once a layout
 };
 
 } // namespace shoeshop
