@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -218,6 +219,94 @@ private Q_SLOTS:
             to = from + list->viewport()->height() / rowHeight(*list) - 1;
         QCOMPARE(list->currentIndex().row(), to);
         QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    }
+
+    // Beyond 2^31 pixels of rows (about 54 million rows of 40 pixels) pixel arithmetic leaves
+    // int: the last rows must still be reached by keyboard and scroll bar, painted and clicked.
+    // A tall font gets there with a few million rows.
+    void theLastOfMoreRowsThanPixelsCanCountIsReached()
+    {
+        auto list = std::make_unique<BrandList>();
+        QFont font = list->font();
+        font.setPixelSize(200);
+        list->setFont(font);
+        list->resize(400, 900);
+        const QByteArray probe = "W,W"_ba;
+        fill(*list, probe);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        const int h = rowHeight(*list);
+        QVERIFY(h > 100);
+
+        const int rows = int(qint64(INT_MAX) / h + 100000);
+        auto big = std::make_unique<BrandList>();
+        big->setFont(font);
+        big->resize(400, 900);
+        fill(*big, "W,"_ba.repeated(rows - 1) + "W"_ba);
+        big->show();
+        QVERIFY(QTest::qWaitForWindowExposed(big.get()));
+        QCOMPARE(big->model()->rowCount(), rows);
+        QVERIFY(qint64(rows) * rowHeight(*big) > INT_MAX);
+
+        big->setFocus();
+        big->setCurrentIndex(big->model()->index(0, 0));
+        QTest::keyClick(big.get(), Qt::Key_End);
+        const QModelIndex last = big->model()->index(rows - 1, 0);
+        QCOMPARE(big->currentIndex(), last);
+        const QRect area = big->viewport()->rect();
+        QRect rect = big->visualRect(last);
+        QVERIFY2(area.contains(rect), qPrintable(u"the last row at %1"_s.arg(rect.top())));
+
+        big->verticalScrollBar()->setValue(0);
+        big->verticalScrollBar()->setValue(big->verticalScrollBar()->maximum());
+        rect = big->visualRect(last);
+        QVERIFY(area.contains(rect));
+        QCOMPARE(big->indexAt(rect.center()), last);
+        big->clearSelection(); // a selected row draws light text on a dark highlight
+        const QImage image = big->viewport()->grab().toImage();
+        QVERIFY2(inkedWidth(image, rect) > 0, "the last row paints nothing");
+
+        QTest::mouseClick(big->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(big->selectionModel()->selectedRows().value(0).row(), rows - 1);
+        QTest::keyClick(big.get(), Qt::Key_Home);
+        QCOMPARE(big->currentIndex().row(), 0);
+        QCOMPARE(big->visualRect(big->currentIndex()).top(), 0);
+    }
+
+    // A row is one line of the font high whatever the first field holds, and a field's line
+    // breaks and control characters reach the row as visible symbols, never as breaks.
+    void aRowIsOneLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown"); // the first row's text as given to draw
+        QTest::newRow("a plain brand") << "NIKE\r\nPUMA\r\n"_ba << u"NIKE"_s;
+        QTest::newRow("line separators") << "A\xE2\x80\xA8"
+                                            "B\xE2\x80\xA9"
+                                            "C\r\nPUMA\r\n"_ba
+                                         << u"A\u2424B\u2424C"_s;
+        QTest::newRow("C0 controls, a tab and DEL") << "\x01"
+                                                       "A\tB\x7F\x1B\r\nPUMA\r\n"_ba
+                                                    << u"\u2401A B\u2421\u241B"_s;
+        QTest::newRow("NUL") << "A\0B\r\n"_ba << u"A\u2400B"_s;
+        QTest::newRow("C1 controls, from UTF-8 and Windows-1252")
+            << "\xC2\x85X\r\n\x81\r\n"_ba << u"\uFFFDX"_s;
+    }
+
+    void aRowIsOneLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        auto plain = shownList("NIKE\r\nPUMA\r\n"_ba.repeated(50));
+        auto list = shownList(bytes.repeated(50));
+        QCOMPARE(list->model()->index(0, 0).data().toString(), shown);
+        QCOMPARE(rowHeight(*list), rowHeight(*plain));
+        QCOMPARE(list->verticalScrollBar()->pageStep(), plain->verticalScrollBar()->pageStep());
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            for (const QChar c : list->model()->index(row, 0).data().toString())
+                QVERIFY2(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() >= 0xA0) &&
+                             c != QChar::LineSeparator && c != QChar::ParagraphSeparator,
+                         qPrintable(QString::number(c.unicode(), 16)));
+        }
     }
 
     // A row draws its text as it is: were it taken as markup, "<b>x</b>" would draw as "x".

@@ -299,18 +299,18 @@ QModelIndex BrandList::indexAt(const QPoint &point) const
 
 void BrandList::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    const QRect rect = visualRect(index);
-    if (!rect.isValid())
+    if (!index.isValid() || index.model() != &model_ || index.row() >= rows())
         return;
-    const QRect area = viewport()->rect();
+    // In rows: a row far from the top has no rectangle a QRect can hold.
+    const int row = index.row();
     if (hint == EnsureVisible) {
-        if (area.contains(rect)) {
-            viewport()->update(rect);
+        const int top = topRow();
+        if (row >= top && row - top < std::max(rowsPerPage(), 1)) {
+            viewport()->update(visualRect(index));
             return;
         }
-        hint = rect.top() < area.top() ? PositionAtTop : PositionAtBottom;
+        hint = row < top ? PositionAtTop : PositionAtBottom;
     }
-    const int row = index.row();
     const int fits = std::clamp(rowsPerPage(), 1, row + 1); // rows that end with this one
     switch (hint) {
     case PositionAtTop:
