@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
@@ -75,43 +76,78 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
     return widget;
 }
 
-// The brand list's Click: every move of the selection, by mouse or keyboard, and a left press on
-// the brand already selected, so that after a reset the same brand starts the next order.
+// The brand list's Click: every move of the selection, by mouse or keyboard, and a left press or
+// Space on the brand already selected, so that after a reset the same brand starts the next
+// order, with the mouse or the keyboard alone.
 class BrandListClick : public QObject
 {
 public:
     BrandListClick(BrandList *list, std::function<void()> click)
         : QObject(list), list_(list), click_(std::move(click))
     {
+        list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this](const QItemSelection &selected) {
                     if (!selected.isEmpty())
-                        click_();
+                        raise();
                 });
         connect(list, &QAbstractItemView::pressed, this, [this] {
             if (std::exchange(pressedSelected_, false))
-                click_();
+                raise();
         });
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress ||
-            event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == list_->viewport() && (event->type() == QEvent::MouseButtonPress ||
+                                             event->type() == QEvent::MouseButtonDblClick)) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const QModelIndex at = list_->indexAt(mouse->position().toPoint());
             pressedSelected_ = mouse->button() == Qt::LeftButton && at.isValid() &&
                                list_->selectionModel()->isSelected(at);
+        } else if (watched == list_ && isSpace(event)) {
+            // Space selects the current brand; on the brand already selected that changes
+            // nothing, so its release raises the Click, unless the press raised one already.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+                spaceOnSelected_ = currentIsSelected();
+                clicksAtSpace_ = clicks_;
+            } else if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat() &&
+                       std::exchange(spaceOnSelected_, false) && clicks_ == clicksAtSpace_ &&
+                       currentIsSelected()) {
+                raise();
+            }
         }
         return false;
     }
 
 private:
+    static bool isSpace(const QEvent *event)
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        return key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
+    }
+    bool currentIsSelected() const
+    {
+        const QModelIndex current = list_->currentIndex();
+        return current.isValid() && list_->selectionModel()->isSelected(current);
+    }
+    void raise()
+    {
+        ++clicks_;
+        click_();
+    }
+
     BrandList *list_;
     std::function<void()> click_;
     bool pressedSelected_ = false;
+    bool spaceOnSelected_ = false;
+    quint64 clicks_ = 0;
+    quint64 clicksAtSpace_ = 0;
 };
 
 // Closing the window ends the program as the exit button does: nothing of it runs afterwards.

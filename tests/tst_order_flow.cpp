@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -297,7 +299,7 @@ private Q_SLOTS:
 
     void brandListClickComesFromEveryPickOfABrand_data()
     {
-        QTest::addColumn<QString>("how"); // "click", "right click" or "key"
+        QTest::addColumn<QString>("how"); // "click", "right click", "middle click" or "key"
         QTest::addColumn<int>("at");      // the row clicked, or the key pressed
         QTest::addColumn<bool>("raised");
 
@@ -305,6 +307,9 @@ private Q_SLOTS:
         QTest::newRow("click on the selected brand") << u"click"_s << 0 << true;
         QTest::newRow("click below the last brand") << u"click"_s << 5 << false;
         QTest::newRow("right click on the selected brand") << u"right click"_s << 0 << false;
+        QTest::newRow("right click on another brand") << u"right click"_s << 2 << false;
+        QTest::newRow("middle click on another brand") << u"middle click"_s << 2 << false;
+        QTest::newRow("Space on the selected brand") << u"key"_s << int(Qt::Key_Space) << true;
         QTest::newRow("Down") << u"key"_s << int(Qt::Key_Down) << true;
         QTest::newRow("End") << u"key"_s << int(Qt::Key_End) << true;
         QTest::newRow("a brand's first letter") << u"key"_s << int(Qt::Key_P) << true;
@@ -332,9 +337,14 @@ private Q_SLOTS:
             QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
         else if (how == u"right click")
             QTest::mouseClick(viewport, Qt::RightButton, {}, point);
+        else if (how == u"middle click")
+            QTest::mouseClick(viewport, Qt::MiddleButton, {}, point);
         else
             QTest::keyClick(c.lstBrands, Qt::Key(at));
         QCOMPARE(c.frmSize->isVisible(), raised);
+        // A button other than the left one, or a key that raises no Click, moves no selection.
+        if (!raised && how != u"click")
+            QCOMPARE(c.lstBrands->selectionModel()->selectedRows().value(0).row(), 0);
     }
 
     void choicesTakeAClickAnywhereInTheirRectangle_data()
@@ -605,6 +615,68 @@ private Q_SLOTS:
         press(Qt::Key_Return);
         QVERIFY(c.lblTotalCost->isVisible());
         QVERIFY(c.lblGreeting->isVisible());
+        QCOMPARE(programEnds, 0);
+    }
+
+    // After a reset the brand stays selected; Space on it starts the next order, even where no
+    // other brand could be picked first.
+    void keyboardAloneTakesASecondOrder_data()
+    {
+        QTest::addColumn<QByteArray>("catalogue");
+        QTest::addColumn<QKeySequence>("reset");
+        QTest::newRow("one brand, RE-ORDER")
+            << QByteArray("ADIDAS\r\n") << QKeySequence(Qt::ALT | Qt::Key_R);
+        QTest::newRow("one brand, CLEAR FORM")
+            << QByteArray("ADIDAS\r\n") << QKeySequence(Qt::ALT | Qt::Key_C);
+        QTest::newRow("three brands, RE-ORDER")
+            << QByteArray("ADIDAS\r\nNIKE\r\nPUMA\r\n") << QKeySequence(Qt::ALT | Qt::Key_R);
+    }
+
+    void keyboardAloneTakesASecondOrder()
+    {
+        QFETCH(QByteArray, catalogue);
+        QFETCH(QKeySequence, reset);
+
+        auto window = test::startWindow(test::writeCatalogue(dir_, catalogue));
+        Controls &c = window->controls();
+        const auto press = [](QKeySequence key) {
+            QTest::keySequence(QApplication::focusWidget(), key);
+        };
+        const auto tabTo = [&](const auto &controls) {
+            for (int i = 0; i < 30; ++i) {
+                if (std::find(controls.begin(), controls.end(), QApplication::focusWidget()) !=
+                    controls.end())
+                    return true;
+                press(Qt::Key_Tab);
+            }
+            return false;
+        };
+        const auto orderByKeys = [&] {
+            QVERIFY(tabTo(std::array<QWidget *, 1>{c.lstBrands}));
+            press(Qt::Key_Space);
+            QVERIFY(c.frmSize->isVisible());
+            QCOMPARE(c.lblSize->backColor(), Red);
+            QVERIFY(tabTo(c.optSize));
+            press(Qt::Key_Space);
+            QVERIFY(c.frmAdultStyles->isVisible());
+            press(Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), c.chkAdult[4]);
+            press(Qt::Key_Space);
+            QVERIFY(c.frmQuantity->isVisible());
+            QVERIFY(tabTo(c.optAmount));
+            press(Qt::Key_Space);
+            QVERIFY(c.cmdCalculate->isVisible());
+            press(Qt::Key_Return);
+            QVERIFY(c.lblGreeting->isVisible());
+        };
+
+        orderByKeys();
+        if (QTest::currentTestFailed())
+            return;
+        press(reset);
+        QVERIFY(!c.frmSize->isVisible());
+        QCOMPARE(c.lstBrands->selectionModel()->selectedRows().value(0).row(), 0);
+        orderByKeys();
         QCOMPARE(programEnds, 0);
     }
 

@@ -4,6 +4,7 @@
 #include <QAbstractItemDelegate>
 #include <QEvent>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QStylePainter>
@@ -150,6 +151,29 @@ bool BrandList::event(QEvent *event)
     if (event->type() == QEvent::Show)
         model_.announce();
     return QListView::event(event);
+}
+
+bool BrandList::viewportEvent(QEvent *event)
+{
+    // Only the left button picks a brand, as on the push buttons, option buttons and check
+    // boxes: the other buttons neither select nor drag the selection.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return true;
+        break;
+    case QEvent::MouseMove: {
+        const Qt::MouseButtons buttons = static_cast<QMouseEvent *>(event)->buttons();
+        if (buttons != Qt::NoButton && !(buttons & Qt::LeftButton))
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return QListView::viewportEvent(event);
 }
 
 int BrandList::count() const
