@@ -1,22 +1,160 @@
 #include "app/application.h"
 
+#include "catalogue/catalogue_file.h"
 #include "window/accessibility.h"
 #include "window/layout.h"
 
 #include <QAccessible>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QStyleFactory>
+
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace shoeshop {
 
+namespace {
+
+// The options QGuiApplication, QApplication and the X11 and Wayland platforms take from the
+// command line on Qt 6.4, with or without a second dash. They are only recognised here, so that
+// an unknown one can be refused before Qt starts; QApplication still takes them itself.
+constexpr const char *QtOptionsWithValue[] = {"platform",
+                                              "platformpluginpath",
+                                              "platformtheme",
+                                              "plugin",
+                                              "qwindowgeometry",
+                                              "geometry",
+                                              "qwindowtitle",
+                                              "title",
+                                              "qwindowicon",
+                                              "icon",
+                                              "session",
+                                              "style",
+                                              "stylesheet",
+                                              "display",
+                                              "name",
+                                              "visual"};
+constexpr const char *QtFlags[] = {"reverse", "widgetcount", "nograb",
+                                   "dograb",  "sync",        "testability"};
+constexpr const char *QtOptionsJoined[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+bool isOneOf(const char *name, const auto &names)
+{
+    for (const char *n : names) {
+        if (std::strcmp(name, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool startsWithOneOf(const char *name, const auto &prefixes)
+{
+    for (const char *p : prefixes) {
+        if (std::strncmp(name, p, std::strlen(p)) == 0)
+            return true;
+    }
+    return false;
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(qUtf8Printable(text), stream);
+    std::fflush(stream);
+}
+
+QString usage()
+{
+    const QString sample = installedSample();
+    return u"Usage: shoeshop [OPTION]\n"
+           "Walks a customer of an athletic shoe shop through one order in one window: a brand,\n"
+           "a size group, a style and a quantity, then the total to pay.\n"
+           "\n"
+           "The brands are read from the catalogue "_s +
+           QDir::toNativeSeparators(catalogue::fixedPath()) +
+           u" (the letter case of its\n"
+           "folders' and file's names does not matter): a plain text file of brand names, one a\n"
+           "line or separated by commas.\n"_s +
+           (sample.isEmpty() ? QString()
+                             : u"A sample catalogue is installed at "_s + sample + u".\n"_s) +
+           u"\n"
+           "Options:\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and exit\n"
+           "Qt's own options work too, for example -platform NAME and -display NAME.\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the window was closed, or the help or the version was shown\n"
+           "  1  the catalogue could not be read, or no display is available\n"
+           "  2  the command line was not understood\n"_s;
+}
+
+int refuse(const QString &what)
+{
+    print(stderr, u"shoeshop: "_s + what + u"\nTry 'shoeshop --help' for more information.\n"_s);
+    return 2;
+}
+
+} // namespace
+
+std::optional<int> answerCommandLine(int argc, char **argv)
+{
+    bool displayChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        const QString shown = QString::fromLocal8Bit(arg);
+        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            print(stdout, usage());
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            print(stdout, u"shoeshop "_s + QStringLiteral(SHOESHOP_VERSION) + u'\n');
+            return 0;
+        }
+        if (arg[0] != '-' || arg[1] == '\0')
+            return refuse(u"unexpected argument '"_s + shown + u"'"_s);
+        const char *name = arg + (arg[1] == '-' ? 2 : 1);
+        if (isOneOf(name, QtOptionsWithValue)) {
+            if (i + 1 >= argc)
+                return refuse(u"option '"_s + shown + u"' needs a value"_s);
+            displayChosen = displayChosen || std::strcmp(name, "platform") == 0 ||
+                            std::strcmp(name, "display") == 0;
+            ++i;
+        } else if (!isOneOf(name, QtFlags) && !startsWithOneOf(name, QtOptionsJoined)) {
+            return refuse(u"unknown option '"_s + shown + u"'"_s);
+        }
+    }
+    // Without this, Qt ends the program with an abort and a core dump.
+    if (!displayChosen && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        print(stderr, u"shoeshop: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is "
+                      "set.\nStart it from a desktop session, or name a display with -display or "
+                      "a platform with -platform.\n"_s);
+        return 1;
+    }
+    return std::nullopt;
+}
+
+QString installedSample()
+{
+    // Where the package puts it, relative to the program, so that it holds wherever the
+    // package is unpacked or installed.
+    const QFileInfo program(u"/proc/self/exe"_s);
+    const QFileInfo sample(program.canonicalPath() + u'/' +
+                           QStringLiteral(SHOESHOP_SAMPLE_FROM_PROGRAM));
+    return sample.isFile() ? QDir::cleanPath(sample.absoluteFilePath()) : QString();
+}
+
 void prepareApplication(QApplication &app)
 {
     app.setApplicationName(u"shoeshop"_s);
+    app.setApplicationVersion(QStringLiteral(SHOESHOP_VERSION));
     app.setDesktopFileName(QStringLiteral(SHOESHOP_APP_ID));
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     // Where the window's face is missing, a rounded bold face from the distribution stands in.

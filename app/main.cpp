@@ -7,6 +7,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const auto status = shoeshop::answerCommandLine(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     shoeshop::prepareApplication(app);
     shoeshop::MainWindow window(shoeshop::catalogue::fixedPath());

@@ -1,13 +1,17 @@
 #include "app/start_up.h"
 
+#include "app/application.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 
 #include <cstdio>
 #include <new>
+
+using namespace Qt::StringLiterals;
 
 namespace shoeshop {
 
@@ -71,9 +75,24 @@ std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
 
 void reportStartUpFailure(const QString &error)
 {
-    std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    // The reason alone does not help a shop that has no catalogue yet: say what one is and
+    // where the sample to start from lies.
+    const QString where = QDir::toNativeSeparators(catalogue::fixedPath());
+    const QString sample = installedSample();
+    const QString text =
+        error +
+        u"\nThe catalogue is a plain text file of brand names, one a line or separated by "
+        "commas; a name in double quotes may hold commas.\n"_s +
+        (sample.isEmpty() ? u"Make one at "_s + where + u" with a text editor."_s
+                          : u"To start from the sample, copy "_s + sample + u" to "_s + where +
+                                u" and edit it."_s);
+    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
     std::fflush(stderr);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), error, QMessageBox::Ok);
+    // Nobody could answer a dialog on these platforms: standard error is all there is.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen"_s || platform == u"minimal"_s)
+        return;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), text, QMessageBox::Ok);
     box.exec();
 }
 

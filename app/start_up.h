@@ -13,7 +13,8 @@ namespace shoeshop {
 // Returns the error when the catalogue cannot be read; then nothing else has been done.
 std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath);
 
-// Writes the error to standard error and shows it in a modal message box.
+// Writes the error, with what a catalogue is and where the sample to start from lies, to
+// standard error, and shows it in a modal message box where there is a screen to show it on.
 void reportStartUpFailure(const QString &error);
 
 } // namespace shoeshop

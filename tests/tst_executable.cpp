@@ -1,0 +1,167 @@
+// The real program as a user and a desktop meet it: what it answers on the command line and when
+// it cannot start, always ending by itself with a status and never with a window left waiting;
+// and the class its window carries on X11, which a dock matches against the menu entry.
+#include "virtual_display.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestExecutable : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answersAndEndsByItself_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>(
+            "catalogue"); // for with-catalogue; empty: run the program directly
+        QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: no display at all
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("onStandardError");
+        QTest::addColumn<QString>("firstLine");
+        QTest::addColumn<QString>("alsoSays");
+
+        const QString usage = u"Usage: shoeshop [OPTION]"_s;
+        const QString tryHelp = u"Try 'shoeshop --help' for more information."_s;
+        const QString format = u"The catalogue is a plain text file of brand names"_s;
+        QTest::newRow("--help, without a display")
+            << QStringList{u"--help"_s} << QString() << QString() << 0 << false << usage
+            << u"/VBFiles/VProg1/Shoes.Txt"_s;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << QString() << QString() << 0 << false << usage
+                            << u"Exit status:"_s;
+        QTest::newRow("--version, without a display")
+            << QStringList{u"--version"_s} << QString() << QString() << 0 << false
+            << u"shoeshop " SHOESHOP_VERSION ""_s << QString();
+        QTest::newRow("unknown option")
+            << QStringList{u"--bogus"_s} << QString() << u"offscreen"_s << 2 << true
+            << u"shoeshop: unknown option '--bogus'"_s << tryHelp;
+        QTest::newRow("unknown option without a display")
+            << QStringList{u"-x"_s} << QString() << QString() << 2 << true
+            << u"shoeshop: unknown option '-x'"_s << tryHelp;
+        QTest::newRow("unknown option after Qt's own")
+            << QStringList{u"-platform"_s, u"offscreen"_s, u"--bogus"_s} << QString() << QString()
+            << 2 << true << u"shoeshop: unknown option '--bogus'"_s << tryHelp;
+        QTest::newRow("argument that is no option")
+            << QStringList{u"Shoes.Txt"_s} << QString() << u"offscreen"_s << 2 << true
+            << u"shoeshop: unexpected argument 'Shoes.Txt'"_s << tryHelp;
+        QTest::newRow("Qt's option without its value")
+            << QStringList{u"-platform"_s} << QString() << QString() << 2 << true
+            << u"shoeshop: option '-platform' needs a value"_s << tryHelp;
+        QTest::newRow("no display")
+            << QStringList{} << u"none"_s << QString() << 1 << true
+            << u"shoeshop: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is set."_s
+            << u"-platform"_s;
+        QTest::newRow("missing catalogue")
+            << QStringList{} << u"none"_s << u"offscreen"_s << 1 << true
+            << u"Cannot read the brand catalogue \"/VBFiles/VProg1/Shoes.Txt\": No such file or "
+               "directory"_s
+            << format;
+        QTest::newRow("catalogue is a directory")
+            << QStringList{} << u"directory"_s << u"offscreen"_s << 1 << true
+            << u"Cannot read the brand catalogue \"/VBFiles/VProg1/Shoes.Txt\": Is a directory"_s
+            << format;
+        // Qt takes its option itself, and it counts as choosing a platform.
+        QTest::newRow("platform chosen on the command line")
+            << QStringList{u"-platform"_s, u"offscreen"_s} << u"none"_s << QString() << 1 << true
+            << u"Cannot read the brand catalogue \"/VBFiles/VProg1/Shoes.Txt\": No such file or "
+               "directory"_s
+            << format;
+    }
+
+    void answersAndEndsByItself()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, catalogue);
+        QFETCH(QString, platform);
+        QFETCH(int, status);
+        QFETCH(bool, onStandardError);
+        QFETCH(QString, firstLine);
+        QFETCH(QString, alsoSays);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            env.remove(name);
+        if (!platform.isEmpty())
+            env.insert(u"QT_QPA_PLATFORM"_s, platform);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess program;
+        program.setProcessEnvironment(env);
+        if (catalogue.isEmpty()) {
+            program.start(QStringLiteral(SHOESHOP_BINARY), arguments);
+        } else {
+            const QString view = catalogue == u"directory"_s ? dir.path() : catalogue;
+            program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
+                          QStringList{view, QStringLiteral(SHOESHOP_BINARY)} + arguments);
+        }
+        QVERIFY(program.waitForStarted());
+        // A window, or a dialog waiting for a click, would keep the program running.
+        if (!program.waitForFinished(30000)) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL("the program did not end by itself: a window or a dialog is waiting");
+        }
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        if (!catalogue.isEmpty() && program.exitCode() == 77)
+            QSKIP("no private mount namespace can be made here");
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        const QString said = onStandardError ? out : err;
+        const QString &answer = onStandardError ? err : out;
+        QVERIFY2(said.isEmpty(), qPrintable(u"unexpected output on the other stream: "_s + said));
+        QCOMPARE(program.exitCode(), status);
+        // Qt notes a missing XDG_RUNTIME_DIR on standard error before anything of the program's.
+        QStringList lines = answer.split(u'\n');
+        lines.removeIf([](const QString &line) { return line.startsWith(u"QStandardPaths:"_s); });
+        QCOMPARE(lines.value(0), firstLine);
+        QVERIFY2(answer.contains(alsoSays), qPrintable(answer));
+    }
+
+    void windowClassIsTheMenuEntrysStartupClass()
+    {
+        QFile entry(QStringLiteral(SHOESHOP_DESKTOP_FILE));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QString startupClass;
+        for (const QByteArray &line : entry.readAll().split('\n')) {
+            if (line.startsWith("StartupWMClass="))
+                startupClass = QString::fromUtf8(line.mid(15));
+        }
+        QVERIFY2(!startupClass.isEmpty(), "the menu entry names no StartupWMClass");
+
+        shoeshop::test::VirtualDisplay display;
+        if (!display.isRunning())
+            QSKIP("Xvfb and xdotool are needed to watch the real program start");
+        QTemporaryDir dir;
+        QFile catalogue(dir.filePath(u"Shoes.Txt"_s));
+        QVERIFY(catalogue.open(QIODevice::WriteOnly));
+        catalogue.write("ADIDAS\r\nPUMA\r\n");
+        catalogue.close();
+
+        QProcess program;
+        const QByteArray window =
+            display.startProgram(program, catalogue.fileName(), u"TARVELLINO"_s);
+        if (window.isEmpty() && shoeshop::test::VirtualDisplay::noPrivateView(program))
+            QSKIP("no private mount namespace can be made here");
+        QVERIFY2(!window.isEmpty(), "the window did not appear");
+        QProcess xprop;
+        xprop.setProcessEnvironment(display.environment());
+        xprop.start(u"xprop"_s, {u"-id"_s, QString::fromLatin1(window), u"WM_CLASS"_s});
+        const bool answered = xprop.waitForFinished(10000) && xprop.exitCode() == 0;
+        program.kill();
+        program.waitForFinished();
+        if (!answered)
+            QSKIP("xprop is needed to read the window's class");
+        // WM_CLASS(STRING) = "instance", "class": a dock matches the class.
+        const QList<QByteArray> quoted = xprop.readAllStandardOutput().split('"');
+        QCOMPARE(QString::fromUtf8(quoted.value(3)), startupClass);
+    }
+};
+
+QTEST_MAIN(TestExecutable)
+#include "tst_executable.moc"
