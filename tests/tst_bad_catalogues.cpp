@@ -17,7 +17,10 @@
 #include <chrono>
 #include <thread>
 
+#include <cstdio>
+
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +30,62 @@ using namespace shoeshop;
 namespace {
 
 // What lies at the catalogue path.
-enum class At { File, Directory, Fifo, Unreadable, Device, SymlinkLoop };
+enum class At { File, Directory, Fifo, Unreadable, Device, SymlinkLoop, Sparse };
 
 // Set in the unprivileged child that runs a row root could not.
 constexpr char ChildVariable[] = "SHOESHOP_BAD_CATALOGUE_CHILD";
+// Set to a catalogue's path in the child that loads it and reports its memory.
+constexpr char MemoryChildVariable[] = "SHOESHOP_MEMORY_CHILD";
+// In that child: how many MiB of address space it may take beyond what it has before loading.
+constexpr char AddressLimitVariable[] = "SHOESHOP_MEMORY_CHILD_LIMIT_MIB";
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// A figure of the process's own, from /proc/self/status: "VmRSS", "VmHWM" (the peak), "VmSize".
+qint64 statusKib(const char *name)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(name) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The child: start-up's load of one catalogue, then one line on standard output:
+// "rss KIB peak KIB entries N error TEXT".
+int loadAndReportMemory(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    MainWindow window(qEnvironmentVariable(MemoryChildVariable));
+    const qint64 before = statusKib("VmRSS");
+    if (qEnvironmentVariableIsSet(AddressLimitVariable)) {
+        const rlim_t limit = rlim_t(statusKib("VmSize") +
+                                    qEnvironmentVariableIntValue(AddressLimitVariable) * 1024) *
+                             1024;
+        const rlimit address{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &address) != 0)
+            return 3;
+    }
+    const std::optional<QString> error = window.load();
+    std::printf("rss %lld peak %lld entries %d error %s\n", before, statusKib("VmHWM"),
+                window.controls().lstBrands->count(), qUtf8Printable(error.value_or(QString())));
+    return 0;
+}
 
 bool lay(At at, const QString &path, const QByteArray &bytes)
 {
@@ -50,6 +105,10 @@ bool lay(At at, const QString &path, const QByteArray &bytes)
         return ::mkfifo(name.constData(), 0644) == 0;
     case At::SymlinkLoop:
         return QFile::link(path, path);
+    case At::Sparse: { // `bytes` holds the size; no block is written
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(bytes.toLongLong());
+    }
     case At::Device:
         return true; // the row names a device of the system as its path
     }
@@ -135,6 +194,25 @@ private Q_SLOTS:
         list("a lone quote", "\""_ba, {QString()});
         list("a lone quote before a line end and a name", "\"\r\nNIKE"_ba, {QString(), u"NIKE"_s});
 
+        // Encodings shops save: Windows editors' "Unicode", and one odd line among good ones.
+        list("UTF-16 little-endian with its mark",
+             "\xFF\xFEN\0I\0K\0E\0\r\0\n\0\xE9\0,\0\xAC\x20\r\0\n\0"_ba,
+             {u"NIKE"_s, u"é"_s, u"€"_s});
+        list("UTF-16 big-endian with its mark", "\xFE\xFF\0N\0,\0\xE9\0\n"_ba, {u"N"_s, u"é"_s});
+        list("one Windows-1252 line among UTF-8 ones stays alone",
+             "Caf\xC3\xA9\r\nCaf\xE9\r\nM\xC3\xBCller\r\n"_ba, {u"Café"_s, u"Café"_s, u"Müller"_s});
+        list("nothing after the end-of-file mark is read", "NIKE\r\n\x1APUMA\r\n"_ba, {u"NIKE"_s});
+        // Past the most a catalogue may hold, or past what the list could count: refused
+        // before any memory is taken, without a read of the (sparse) file.
+        QTest::newRow("a sparse file of 1 TiB")
+            << At::Sparse << QString() << QByteArray::number(qint64(1) << 40)
+            << u"too large to read (1099511627776 bytes; a catalogue holds at most 2147483646)"_s
+            << QStringList() << 0 << qsizetype(-1);
+        QTest::newRow("a sparse file one byte over 2 GiB less two")
+            << At::Sparse << QString() << QByteArray::number(qint64(INT_MAX))
+            << u"too large to read (2147483647 bytes; a catalogue holds at most 2147483646)"_s
+            << QStringList() << 0 << qsizetype(-1);
+
         refused("a directory at the path", At::Directory, u"Is a directory"_s);
         refused("no read permission", At::Unreadable, u"Permission denied"_s);
         refused("a named pipe at the path", At::Fifo, u"not a regular file (a named pipe)"_s);
@@ -194,6 +272,115 @@ private Q_SLOTS:
         list->viewport()->repaint();
     }
 
+    // A file appended to while it is read is read as it was when opened: the read ends.
+    void aGrowingFileIsReadAsItWasWhenOpened()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"Shoes.Txt"_s);
+        const int lines = 1 << 20;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("NIKE\r\n"_ba.repeated(lines)) == 6 * lines);
+        file.close();
+
+        std::atomic<bool> done = false;
+        std::thread writer([&] {
+            QFile appender(path);
+            if (!appender.open(QIODevice::Append))
+                return;
+            const QByteArray more = "PUMA\r\n"_ba.repeated(1 << 14);
+            for (int i = 0; !done && i < 4096; ++i) // 400 MB at most
+                appender.write(more);
+        });
+        while (QFileInfo(path).size() == 6 * lines && !done) // the writer has begun
+            std::this_thread::yield();
+        MainWindow window(path);
+        const std::optional<QString> error = window.load();
+        done = true;
+        writer.join();
+        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        BrandList *list = window.controls().lstBrands;
+        QVERIFY(list->count() >= lines);
+        QVERIFY(list->count() <= lines + QFileInfo(path).size() / 6);
+        QCOMPARE(list->item(lines - 1), u"NIKE"_s);
+    }
+
+    // Memory follows the brands, not the separators: the peak of start-up's load stays within
+    // a small factor of the file, whatever the file holds, measured by the loading process
+    // itself. A catalogue that memory cannot hold is refused, not a crash.
+    void memoryFollowsTheBrands_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // a sparse file of this many bytes when numeric
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("limitMib"); // address space the child may take more; 0: no limit
+        QTest::addColumn<QString>("error");
+
+        const int size = 100 << 20;
+        QTest::newRow("100 MB of lines holding one space")
+            << " \n"_ba.repeated(size / 2) << 0 << 0 << QString();
+        QTest::newRow("one quoted 100 MB field full of commas")
+            << "\""_ba + QByteArray(size, ',') + "\"\r\nNIKE"_ba << 2 << 0 << QString();
+        QTest::newRow("20 MB of commas: the entries are what takes memory")
+            << QByteArray(20 << 20, ',') << (20 << 20) + 1 << 0 << QString();
+        if (!UnderAddressSanitizer) // whose own allocator aborts instead of failing
+            QTest::newRow("a file larger than the memory left (ulimit -v)")
+                << QByteArray::number(256 << 20) << 0 << 64
+                << u"too large to read (268435456 bytes)"_s;
+    }
+
+    void memoryFollowsTheBrands()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, entries);
+        QFETCH(int, limitMib);
+        QFETCH(QString, error);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"Shoes.Txt"_s);
+        bool numeric = false;
+        const qint64 sparse = bytes.toLongLong(&numeric);
+        QVERIFY(lay(numeric ? At::Sparse : At::File, path, bytes));
+        const qint64 fileKib = (numeric ? sparse : bytes.size()) / 1024;
+        bytes = QByteArray(); // the child's file is on disk; this process's copy is not needed
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(MemoryChildVariable), path);
+        if (limitMib > 0)
+            env.insert(QString::fromLatin1(AddressLimitVariable), QString::number(limitMib));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        if (!child.waitForFinished(120000)) {
+            child.kill();
+            child.waitForFinished();
+            QFAIL("the loading child did not finish");
+        }
+        const QByteArray output = child.readAllStandardOutput();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 (output + child.readAllStandardError()).constData());
+        const QList<QByteArray> words = output.trimmed().split(' ');
+        QVERIFY2(words.size() >= 7 && words.at(0) == "rss", output.constData());
+        const qint64 before = words.at(1).toLongLong();
+        const qint64 peak = words.at(3).toLongLong();
+        QCOMPARE(words.at(5).toInt(), entries);
+        const QString reported = QString::fromUtf8(output.trimmed().split(' ').mid(7).join(' '));
+        if (error.isEmpty())
+            QCOMPARE(reported, QString());
+        else
+            QCOMPARE(reported, u"Cannot read the brand catalogue \"%1\": %2"_s.arg(path, error));
+        // Generous: twice the file and the entries' eight bytes each (which grow as they come),
+        // and 64 MiB for the rest. Reserving room an entry a separator took four to nine times
+        // the file where the brands were none or two.
+        const qint64 bound = 2 * (fileKib + qint64(entries) * 8 / 1024) + (64 << 10);
+        qInfo("peak %lld KiB over %lld KiB before loading, for a file of %lld KiB", peak - before,
+              before, fileKib);
+        QVERIFY2(peak - before <= bound,
+                 qPrintable(u"%1 KiB over a bound of %2 KiB"_s.arg(peak - before).arg(bound)));
+    }
+
 private:
     // Root reads any file whatever its mode, so the row runs again in a child as nobody.
     void runRowUnprivileged()
@@ -228,5 +415,13 @@ private:
     }
 };
 
-QTEST_MAIN(TestBadCatalogues)
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet(MemoryChildVariable))
+        return loadAndReportMemory(argc, argv);
+    QApplication app(argc, argv);
+    TestBadCatalogues test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_bad_catalogues.moc"
