@@ -357,12 +357,8 @@ std::optional<QString> MainWindow::load()
 
 void MainWindow::show()
 {
-    // Centred by the program itself: no window manager is relied on to place it.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        surface_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
-                                                  surface_->size(), screen->availableGeometry()));
-    }
+    // Placed by the program itself: no window manager is relied on to place it.
+    placeWindow(*surface_);
     surface_->show();
     const auto first = std::find_if(tabChain_.begin(), tabChain_.end(), [](QWidget *w) {
         return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);

@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -71,6 +75,61 @@ std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
 
     c.Timer1->start();
     return std::nullopt;
+}
+
+QPoint windowPlace(QSize size, QRect available)
+{
+    const int x = available.left() + std::max((available.width() - size.width()) / 2, 0);
+    const int y = available.top() + std::max((available.height() - size.height()) / 2, 0);
+    return QPoint(x, y);
+}
+
+namespace {
+
+// The frame is known only once the window manager has framed the shown window: then the window
+// is placed again by its frame, once, unless it was moved meanwhile.
+class PlaceByFrame : public QObject
+{
+public:
+    PlaceByFrame(QWidget &window, QPoint placed)
+        : QObject(&window), window_(window), placed_(placed)
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == &window_ && (type == QEvent::Move || type == QEvent::Resize ||
+                                    type == QEvent::Show || type == QEvent::WindowActivate)) {
+            const QRect frame = window_.frameGeometry();
+            if (frame != window_.geometry()) {
+                if (window_.geometry().topLeft() == placed_ || frame.topLeft() == placed_) {
+                    if (const QScreen *screen = window_.screen())
+                        window_.move(windowPlace(frame.size(), screen->availableGeometry()));
+                }
+                deleteLater();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget &window_;
+    QPoint placed_;
+};
+
+} // namespace
+
+void placeWindow(QWidget &window)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    const QPoint place = windowPlace(window.size(), screen->availableGeometry());
+    window.move(place); // the frame's corner where there is a frame, the client's otherwise
+    new PlaceByFrame(window, place);
 }
 
 void reportStartUpFailure(const QString &error)

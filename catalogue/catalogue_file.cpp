@@ -45,22 +45,25 @@ QString joined(const QString &directory, const QString &name)
     return directory + u'/' + name;
 }
 
-// The one entry of `directory` whose name equals `name` without regard to case, or an empty
-// string when there is none or more than one.
-QString uniqueCaseInsensitiveMatch(const QString &directory, const QString &name)
+// The entries of `directory` whose names equal `name` without regard to case; `reason` says why
+// the directory could not be listed, when it could not.
+QStringList caseInsensitiveMatches(const QString &directory, const QString &name, QString &reason)
 {
-    const QDir dir(directory.isEmpty() ? QStringLiteral(".") : directory);
-    const QStringList names = dir.entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QString match;
-    for (const QString &candidate : names) {
-        if (candidate.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!match.isEmpty())
-            return QString();
-        match = candidate;
+    const QString listed = directory.isEmpty() ? QStringLiteral(".") : directory;
+    const QFileInfo info(listed);
+    if (info.isDir() && !info.isReadable()) {
+        reason = QStringLiteral("Permission denied listing the folder \"%1\"")
+                     .arg(QDir::toNativeSeparators(listed));
+        return {};
     }
-    return match;
+    QStringList matches;
+    const QStringList names = QDir(listed).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &candidate : names) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            matches.append(candidate);
+    }
+    return matches;
 }
 
 #ifndef Q_OS_WIN
@@ -211,7 +214,7 @@ QString fixedPath()
 #endif
 }
 
-QString resolvePath(const QString &path)
+QString resolvePath(const QString &path, QString *reason)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
@@ -232,17 +235,36 @@ QString resolvePath(const QString &path)
             resolved = exact;
             continue;
         }
-        const QString match = uniqueCaseInsensitiveMatch(resolved, component);
-        if (match.isEmpty())
-            return path;
-        resolved = joined(resolved, match);
+        QString why;
+        const QStringList matches = caseInsensitiveMatches(resolved, component, why);
+        if (matches.size() == 1) {
+            resolved = joined(resolved, matches.first());
+            continue;
+        }
+        if (matches.size() > 1) {
+            QStringList named;
+            for (const QString &match : matches)
+                named.append(u'"' + QDir::toNativeSeparators(joined(resolved, match)) + u'"');
+            why = QStringLiteral("several files match without regard to case: %1")
+                      .arg(named.join(QStringLiteral(", ")));
+        }
+        if (reason)
+            *reason = why;
+        return path;
     }
     return QDir::toNativeSeparators(resolved);
 }
 
 BytesRead readBytes(const QString &path)
 {
-    const QString resolved = resolvePath(path);
+    QString unmatched;
+    const QString resolved = resolvePath(path, &unmatched);
+    if (!unmatched.isEmpty()) {
+        BytesRead read;
+        read.path = path;
+        read.error = failure(path, unmatched);
+        return read;
+    }
     BytesRead read = readRegularFile(resolved);
     read.path = resolved;
     if (!read.ok())

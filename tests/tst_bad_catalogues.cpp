@@ -30,7 +30,7 @@ using namespace shoeshop;
 namespace {
 
 // What lies at the catalogue path.
-enum class At { File, Directory, Fifo, Unreadable, Device, SymlinkLoop, Sparse };
+enum class At { File, Directory, Fifo, Unreadable, Device, SymlinkLoop, Sparse, UnlistableFolder };
 
 // Set in the unprivileged child that runs a row root could not.
 constexpr char ChildVariable[] = "SHOESHOP_BAD_CATALOGUE_CHILD";
@@ -105,6 +105,15 @@ bool lay(At at, const QString &path, const QByteArray &bytes)
         return ::mkfifo(name.constData(), 0644) == 0;
     case At::SymlinkLoop:
         return QFile::link(path, path);
+    // The file under another case, in a folder its reader can enter but not list: mode 0711 to
+    // others, here 0311 to its owner, the unprivileged process that runs the row.
+    case At::UnlistableFolder: {
+        QFile file(QFileInfo(path).path() + u"/shoes.txt"_s);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+        return ::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0311) == 0;
+    }
     case At::Sparse: { // `bytes` holds the size; no block is written
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.resize(bytes.toLongLong());
@@ -162,9 +171,9 @@ private Q_SLOTS:
         QTest::addColumn<At>("at");
         QTest::addColumn<QString>("device"); // the path, for a row about a device
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("reason");        // empty: start-up succeeds
-        QTest::addColumn<QStringList>("entries");   // the list, when it is small enough to spell
-        QTest::addColumn<int>("count");             // the number of entries
+        QTest::addColumn<QString>("reason");      // empty: start-up succeeds; {folder}: the file's
+        QTest::addColumn<QStringList>("entries"); // the list, when it is small enough to spell
+        QTest::addColumn<int>("count");           // the number of entries
         QTest::addColumn<qsizetype>("firstLength"); // characters of the first entry; -1: any
 
         const auto list = [](const char *name, const QByteArray &bytes,
@@ -213,6 +222,10 @@ private Q_SLOTS:
             << u"too large to read (2147483647 bytes; a catalogue holds at most 2147483646)"_s
             << QStringList() << 0 << qsizetype(-1);
 
+        // Matched without regard to case: a folder that can be entered but not listed hides
+        // the file under another case; the folder is named.
+        refused("the file in a folder that cannot be listed", At::UnlistableFolder,
+                u"Permission denied listing the folder \"{folder}\""_s);
         refused("a directory at the path", At::Directory, u"Is a directory"_s);
         refused("no read permission", At::Unreadable, u"Permission denied"_s);
         refused("a named pipe at the path", At::Fifo, u"not a regular file (a named pipe)"_s);
@@ -233,7 +246,8 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(qsizetype, firstLength);
 
-        if (at == At::Unreadable && ::geteuid() == 0 && !qEnvironmentVariableIsSet(ChildVariable))
+        if ((at == At::Unreadable || at == At::UnlistableFolder) && ::geteuid() == 0 &&
+            !qEnvironmentVariableIsSet(ChildVariable))
             return runRowUnprivileged();
 
         QTemporaryDir dir;
@@ -243,13 +257,15 @@ private Q_SLOTS:
 
         MainWindow window(path);
         const Loaded loaded = loadWatched(window, path);
+        if (at == At::UnlistableFolder) // so that the folder can be removed
+            ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         QVERIFY2(!loaded.blocked, "start-up blocked on the catalogue");
 
         BrandList *list = window.controls().lstBrands;
         if (!reason.isEmpty()) {
             QVERIFY(loaded.error.has_value());
-            QCOMPARE(*loaded.error,
-                     u"Cannot read the brand catalogue \"%1\": %2"_s.arg(path, reason));
+            QCOMPARE(*loaded.error, u"Cannot read the brand catalogue \"%1\": %2"_s.arg(
+                                        path, QString(reason).replace(u"{folder}"_s, dir.path())));
             QCOMPARE(list->count(), 0);
             return;
         }

@@ -498,14 +498,19 @@ void TestCatalogue::readFileReadsOrExplains_data()
     QTest::newRow("the exact name wins over one that differs in case")
         << QList<Node>{file(shoes, "Exact"_ba), file(u"VBFiles/VProg1/SHOES.TXT"_s, "Other"_ba)}
         << shoes << shoes << QString() << QList<QByteArray>{"Exact"_ba};
-    QTest::newRow("two files that differ only in case match neither")
+    QTest::newRow("two files that differ only in case match neither, and are named")
         << QList<Node>{file(u"vbfiles/VPROG1/shoes.txt"_s, "a"_ba),
                        file(u"vbfiles/VPROG1/SHOES.TXT"_s, "b"_ba)}
-        << shoes << shoes << noSuchFile << QList<QByteArray>{};
-    QTest::newRow("two directories that differ only in case match neither")
+        << shoes << shoes
+        << u"several files match without regard to case: \"{root}/vbfiles/VPROG1/SHOES.TXT\", "
+           "\"{root}/vbfiles/VPROG1/shoes.txt\""_s
+        << QList<QByteArray>{};
+    QTest::newRow("two directories that differ only in case match neither, and are named")
         << QList<Node>{file(u"vbfiles/VProg1/Shoes.Txt"_s, "a"_ba),
                        file(u"VBFILES/VProg1/Shoes.Txt"_s, "b"_ba)}
-        << shoes << shoes << noSuchFile << QList<QByteArray>{};
+        << shoes << shoes
+        << u"several files match without regard to case: \"{root}/VBFILES\", \"{root}/vbfiles\""_s
+        << QList<QByteArray>{};
     QTest::newRow("a directory matched without regard to case is named in the error")
         << QList<Node>{node(u"vbfiles/vprog1/shoes.txt"_s, Kind::Directory)} << shoes
         << u"vbfiles/vprog1/shoes.txt"_s << u"Is a directory"_s << QList<QByteArray>{};
@@ -542,6 +547,7 @@ void TestCatalogue::readFileReadsOrExplains()
     const QString fullPath = QDir::isAbsolutePath(path) ? path : root.filePath(path);
     const QString fullResolved =
         QDir::isAbsolutePath(resolved) ? resolved : root.filePath(resolved);
+    reason.replace(u"{root}"_s, root.path());
 
     QCOMPARE(resolvePath(fullPath), QDir::toNativeSeparators(fullResolved));
     const TimedRead read = readPromptly(fullPath);

@@ -13,7 +13,8 @@ namespace shoeshop::test {
 class VirtualDisplay
 {
 public:
-    VirtualDisplay()
+    // `screen` as Xvfb takes it: width x height x depth.
+    explicit VirtualDisplay(const QString &screen = QStringLiteral("1280x800x24"))
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
@@ -21,9 +22,8 @@ public:
         // -displayfd picks a free display and writes its number once the server accepts clients.
         server_.start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("1280x800x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                       QStringLiteral("-noreset")});
+                       QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!server_.waitForStarted(5000))
             return;
         QByteArray number;
