@@ -56,6 +56,9 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
         auto *frame = new QGroupBox(spec.caption.toString(), parent);
         QPalette palette = frame->palette();
         palette.setColor(QPalette::Window, toQColor(spec.back, palette));
+        // The caption's and the held option buttons' and check boxes' text.
+        palette.setColor(QPalette::WindowText,
+                         textColourOn(spec.back, QPalette::WindowText, palette));
         frame->setPalette(palette);
         frame->setAutoFillBackground(true);
         widget = frame;

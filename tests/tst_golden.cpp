@@ -4,15 +4,23 @@
 // instead (scripts/update-golden); review them before committing.
 #include "clock/tick.h"
 #include "support.h"
+#include "window/command_button.h"
+#include "window/layout.h"
+#include "window/surface.h"
+#include "window/units.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace shoeshop;
@@ -23,6 +31,105 @@ namespace {
 constexpr int ChannelTolerance = 24;
 // And this many pixels may differ before the images do.
 constexpr int PixelTolerance = 40;
+
+// A dark desktop palette, as Fusion's dark variant makes it: light text on dark grey, the same
+// highlight as the light one.
+QPalette darkPalette()
+{
+    const QColor window(50, 50, 50);
+    const QColor text(240, 240, 240);
+    QPalette p(text, window, window.lighter(150), window.darker(150), window.darker(130), text,
+               QColor(Qt::white), window.darker(140), window);
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::HighlightedText, text);
+    p.setColor(QPalette::Link, QColor(48, 140, 198));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(130, 130, 130));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(130, 130, 130));
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(130, 130, 130));
+    return p;
+}
+
+// The desktop's palette for as long as it lives, the one before it again afterwards.
+class DesktopPalette
+{
+public:
+    explicit DesktopPalette(bool dark) : before_(QApplication::palette())
+    {
+        if (dark)
+            QApplication::setPalette(darkPalette());
+    }
+    ~DesktopPalette() { QApplication::setPalette(before_); }
+    DesktopPalette(const DesktopPalette &) = delete;
+    DesktopPalette &operator=(const DesktopPalette &) = delete;
+
+private:
+    QPalette before_;
+};
+
+// Contrast as WCAG 2 defines it, worked out here rather than taken from the program.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double x = luminance(a.toRgb());
+    const double y = luminance(b.toRgb());
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+struct Text
+{
+    QString what;
+    QColor ink;
+    QColor back;
+};
+
+// Every text that shows, in the colour it is drawn in, on what lies behind it.
+QList<Text> textsOf(MainWindow &window)
+{
+    Controls &c = window.controls();
+    QList<Text> texts;
+    for (const auto &item : c.frmMain->items()) {
+        const auto *label = dynamic_cast<const Label *>(item.get());
+        if (label && label->isVisible() && !label->caption().isEmpty()) {
+            texts.append({label->spec().name.toString(), label->textColour(),
+                          toQColor(label->backColor(), c.frmMain->palette())});
+        }
+    }
+    for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit}) {
+        if (button->isVisible()) {
+            texts.append({button->objectName(), button->textColour(),
+                          toQColor(button->backColor(), button->palette())});
+        }
+    }
+    if (c.lstBrands->isVisible()) {
+        const QPalette &p = c.lstBrands->palette();
+        texts.append({u"lstBrands"_s, p.color(QPalette::Active, QPalette::Text),
+                      p.color(QPalette::Active, QPalette::Base)});
+        if (c.lstBrands->selectionModel()->hasSelection()) {
+            texts.append({u"lstBrands, the selected brand"_s,
+                          p.color(QPalette::Active, QPalette::HighlightedText),
+                          p.color(QPalette::Active, QPalette::Highlight)});
+        }
+    }
+    for (QGroupBox *frame : {c.frmSize, c.frmAdultStyles, c.frmQuantity}) {
+        if (!frame->isVisible())
+            continue;
+        const QPalette &p = frame->palette();
+        texts.append({frame->objectName(), p.color(QPalette::Active, QPalette::WindowText),
+                      p.color(QPalette::Active, QPalette::Window)});
+        for (QAbstractButton *choice : frame->findChildren<QAbstractButton *>()) {
+            texts.append({choice->objectName(),
+                          choice->palette().color(QPalette::Active, QPalette::WindowText),
+                          p.color(QPalette::Active, QPalette::Window)});
+        }
+    }
+    return texts;
+}
 
 struct Comparison
 {
@@ -69,40 +176,64 @@ private Q_SLOTS:
         test::prepareTestApplication();
     }
 
+    // The window after the row's clicks, under the row's palette, with the clock stopped at one
+    // fixed moment.
+    std::unique_ptr<MainWindow> windowAfter(const QStringList &actions)
+    {
+        const QString path = test::writeCatalogue(
+            dir_, "ADIDAS\r\nASICS\r\nBROOKS\r\n\"NEW BALANCE\"\r\nNIKE\r\nPUMA\r\nREEBOK\r\n");
+        auto window = std::make_unique<MainWindow>(path);
+        if (window->load())
+            return nullptr;
+        Controls &c = window->controls();
+        c.Timer1->stop();
+        clock::Timer1_Timer(c, QDateTime(QDate(2026, 12, 13), QTime(10, 9, 30), QTimeZone::utc()));
+        window->show();
+        window->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window->window()))
+            return nullptr;
+        test::actAll(*window, actions);
+        QTest::qWait(50); // let the clicks' repaints settle
+        return window;
+    }
+
     void states_data()
     {
         QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("dark");
         const QStringList order{u"brand 2"_s, u"ADULTS"_s, u"style 1"_s, u"quantity 3"_s};
-        QTest::newRow("start") << QStringList{};
-        QTest::newRow("brand") << order.mid(0, 1);
-        QTest::newRow("size") << order.mid(0, 2);
-        QTest::newRow("style") << order.mid(0, 3);
-        QTest::newRow("quantity") << order;
-        QTest::newRow("checkout") << order + QStringList{u"calculate"_s};
-        QTest::newRow("reorder") << order + QStringList{u"calculate"_s, u"re-order"_s};
-        QTest::newRow("clear") << order + QStringList{u"calculate"_s, u"clear"_s};
+        const QList<std::pair<const char *, QStringList>> states{
+            {"start", {}},
+            {"brand", order.mid(0, 1)},
+            {"size", order.mid(0, 2)},
+            {"style", order.mid(0, 3)},
+            {"quantity", order},
+            {"checkout", order + QStringList{u"calculate"_s}},
+            {"reorder", order + QStringList{u"calculate"_s, u"re-order"_s}},
+            {"clear", order + QStringList{u"calculate"_s, u"clear"_s}},
+        };
+        for (const bool dark : {false, true}) {
+            for (const auto &[state, actions] : states) {
+                QTest::newRow(
+                    qPrintable((dark ? u"dark-"_s : QString()) + QLatin1StringView(state)))
+                    << actions << dark;
+            }
+        }
     }
 
     void states()
     {
         QFETCH(QStringList, actions);
+        QFETCH(bool, dark);
 
-        const QString path = test::writeCatalogue(
-            dir_, "ADIDAS\r\nASICS\r\nBROOKS\r\n\"NEW BALANCE\"\r\nNIKE\r\nPUMA\r\nREEBOK\r\n");
-        MainWindow window(path);
-        QVERIFY(!window.load());
-        Controls &c = window.controls();
-        // One fixed moment instead of the running clock.
-        c.Timer1->stop();
-        clock::Timer1_Timer(c, QDateTime(QDate(2026, 12, 13), QTime(10, 9, 30), QTimeZone::utc()));
-        window.show();
-        window.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.window()));
-        test::actAll(window, actions);
-        QTest::qWait(50); // let the clicks' repaints settle
+        const DesktopPalette palette(dark);
+        const auto window = windowAfter(actions);
+        QVERIFY(window);
+        if (QTest::currentTestFailed())
+            return;
 
         const QImage actual =
-            window.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            window->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QString name = QString::fromLatin1(QTest::currentDataTag()) +
                              (actual.devicePixelRatio() > 1 ? u"@2x"_s : QString()) + u".png"_s;
         const QString goldenPath = QStringLiteral(SHOESHOP_TESTS_DIR "/golden/") + name;
@@ -141,6 +272,89 @@ private Q_SLOTS:
                                  .arg(PixelTolerance)
                                  .arg(actualPath, diffPath)));
         }
+    }
+
+    // Every text of every state reaches 4.5:1 against what lies behind it, under the light and
+    // the dark palette: a dark theme's light text on the yellow list or the highlight fails here.
+    void everyTextReadsAgainstWhatLiesBehindIt_data() { states_data(); }
+
+    void everyTextReadsAgainstWhatLiesBehindIt()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, dark);
+
+        const DesktopPalette palette(dark);
+        const auto window = windowAfter(actions);
+        QVERIFY(window);
+        const QList<Text> texts = textsOf(*window);
+        QVERIFY(!texts.isEmpty());
+        double least = 21;
+        for (const Text &text : texts) {
+            const double ratio = contrastRatio(text.ink, text.back);
+            least = std::min(least, ratio);
+            QVERIFY2(ratio >= 4.5, qPrintable(u"%1: %2 on %3 is %4:1"_s.arg(text.what)
+                                                  .arg(text.ink.name(), text.back.name())
+                                                  .arg(ratio, 0, 'f', 2)));
+        }
+        qInfo("%lld texts, the least contrast %.2f:1", qint64(texts.size()), least);
+    }
+
+    // A keyboard user sees where Enter goes: the focus mark stands out at 3:1 or more on every
+    // push button's face, the theme's highlight under either palette, the red one, any other.
+    void focusMarkStandsOutOnEveryFace_data()
+    {
+        QTest::addColumn<Colour>("face");
+        QTest::addColumn<bool>("dark");
+        using namespace Colours;
+        QTest::newRow("highlight") << Highlight << false;
+        QTest::newRow("highlight, dark palette") << Highlight << true;
+        QTest::newRow("red") << Red << false;
+        QTest::newRow("red, dark palette") << Red << true;
+        QTest::newRow("button face") << ButtonFace << false;
+        QTest::newRow("button face, dark palette") << ButtonFace << true;
+        QTest::newRow("yellow") << Yellow << false;
+        QTest::newRow("blue") << Blue << false;
+        QTest::newRow("black") << Colour(0x000000) << false;
+        QTest::newRow("mid grey") << Colour(0x777777) << false;
+    }
+
+    void focusMarkStandsOutOnEveryFace()
+    {
+        QFETCH(Colour, face);
+        QFETCH(bool, dark);
+
+        const DesktopPalette palette(dark);
+        CommandButton button(u"E&XIT FORM"_s);
+        button.setBackColor(face);
+        button.setFont(windowFont(layout::FontRole::Window));
+        button.resize(toPixels(layout::control(u"cmdExit").rect).size());
+        button.show();
+        button.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&button));
+        const QColor faceColour = toQColor(face, button.palette());
+
+        // The most a pixel of the mark's top edge stands out against the face, clear of the
+        // caption and the bevel.
+        const auto markContrast = [&] {
+            const QImage image = button.grab().toImage();
+            const int edge = int(4 * image.devicePixelRatio());
+            double most = 1;
+            for (int y = edge; y < edge + 2 * image.devicePixelRatio(); ++y) {
+                for (int x = 3 * edge; x < image.width() - 3 * edge; ++x)
+                    most = std::max(most, contrastRatio(image.pixelColor(x, y), faceColour));
+            }
+            return most;
+        };
+        button.clearFocus(); // a window's only control takes the focus as it shows
+        QVERIFY(!button.hasFocus());
+        QCOMPARE(markContrast(), 1.0); // no mark without the focus
+        button.setFocus(Qt::TabFocusReason);
+        QVERIFY(button.hasFocus());
+        const double ratio = markContrast();
+        QVERIFY2(ratio >= 3,
+                 qPrintable(u"the focus mark stands out %1:1 on %2"_s.arg(ratio, 0, 'f', 2)
+                                .arg(faceColour.name())));
+        qInfo("the focus mark stands out %.2f:1 on %s", ratio, qPrintable(faceColour.name()));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "catalogue/fresh_memory.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -189,8 +190,13 @@ QString BrandList::item(int row) const
 void BrandList::setBackColor(Colour colour)
 {
     back_ = colour;
+    // Resolved against the theme's own colours, not what an earlier back colour left here.
+    const QPalette theme = QApplication::palette(this);
     QPalette p = palette();
-    p.setColor(QPalette::Base, toQColor(colour, p));
+    p.setColor(QPalette::Base, toQColor(colour, theme));
+    p.setColor(QPalette::Text, textColourOn(colour, QPalette::Text, theme));
+    p.setColor(QPalette::HighlightedText,
+               textColourOn(Colours::Highlight, QPalette::HighlightedText, theme));
     setPalette(p);
 }
 

@@ -1,5 +1,8 @@
 #include "window/colour.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace shoeshop {
 
 namespace {
@@ -30,6 +33,40 @@ QColor toQColor(Colour colour, const QPalette &palette)
     if (colour & 0x80000000u)
         return palette.color(QPalette::Active, systemRole(colour & 0x00FFFFFFu));
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](float channel) {
+            return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = c.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
+               0.0722 * linear(rgb.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor strongestOn(const QColor &back)
+{
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrast(black, back) >= contrast(white, back) ? black : white;
+}
+
+QColor textColourOn(Colour back, QPalette::ColorRole role, const QPalette &palette)
+{
+    const QColor black(Qt::black);
+    if (!isSystemColour(back))
+        return black;
+    const QColor behind = toQColor(back, palette);
+    const QColor themed = palette.color(QPalette::Active, role);
+    if (contrast(themed, behind) >= 4.5)
+        return themed;
+    return strongestOn(behind);
 }
 
 } // namespace shoeshop

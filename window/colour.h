@@ -21,4 +21,21 @@ inline constexpr Colour ButtonFace = 0x8000000F;
 // System colours resolve through the palette at paint time, so they follow the desktop's theme.
 QColor toQColor(Colour colour, const QPalette &palette);
 
+inline constexpr bool isSystemColour(Colour colour)
+{
+    return (colour & 0x80000000u) != 0;
+}
+
+// The contrast of two colours as WCAG 2 defines it: 1 for none, 21 for black on white.
+double contrast(const QColor &a, const QColor &b);
+
+// Black or white, whichever stands out more on `back`: at least 4.58:1 on any colour.
+QColor strongestOn(const QColor &back);
+
+// Text on a plain back colour is black, as the default light desktop draws it, whatever the
+// theme: a dark theme's light text on yellow cannot be read. Text on a system colour takes the
+// theme's colour for `role`, or where that falls short of 4.5:1 against it (light text on the
+// highlight colour), black or white, whichever reads better.
+QColor textColourOn(Colour back, QPalette::ColorRole role, const QPalette &palette);
+
 } // namespace shoeshop

@@ -1,9 +1,6 @@
 #include "window/command_button.h"
 
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 namespace shoeshop {
 
@@ -15,13 +12,12 @@ void CommandButton::setBackColor(Colour colour)
 
 void CommandButton::paintEvent(QPaintEvent *)
 {
-    QStylePainter painter(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
+    QPainter painter(this);
 
     const QRect r = rect();
     const bool sunken = isDown() || isChecked();
-    painter.fillRect(r, toQColor(back_, palette()));
+    const QColor face = toQColor(back_, palette());
+    painter.fillRect(r, face);
 
     // A two-pixel bevel: light above and left when raised, dark when pressed.
     const QColor light = palette().color(QPalette::Light);
@@ -44,16 +40,24 @@ void CommandButton::paintEvent(QPaintEvent *)
     QRect textRect = r.adjusted(3, 3, -3, -3);
     if (sunken)
         textRect.translate(1, 1);
-    painter.setPen(palette().color(QPalette::ButtonText));
+    const QColor ink = textColour();
+    painter.setPen(ink);
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap, text());
 
+    // The style's focus frame is drawn in nearly the highlight face's own colour and tints a red
+    // face: a dotted rectangle in black or white stands out on any face.
     if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = r.adjusted(4, 4, -4, -4);
-        focus.backgroundColor = toQColor(back_, palette());
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        QPen pen(strongestOn(face), FocusMarkWidth, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = 4 + FocusMarkWidth / 2.0;
+        painter.drawRect(QRectF(r).adjusted(inset, inset, -inset, -inset));
     }
+}
+
+QColor CommandButton::textColour() const
+{
+    return textColourOn(back_, QPalette::ButtonText, palette());
 }
 
 } // namespace shoeshop

@@ -17,6 +17,9 @@ public:
 
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
+    // What the caption is drawn in, on the face.
+    QColor textColour() const;
+    static constexpr int FocusMarkWidth = 2; // pixels
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -177,6 +177,11 @@ void Label::visibilityChanged()
     notifyLabelChanged(surface_, this, false);
 }
 
+QColor Label::textColour() const
+{
+    return textColourOn(back_, QPalette::ButtonText, surface_->palette());
+}
+
 const QString &Label::caption() const
 {
     if (pending_)
@@ -199,7 +204,7 @@ void Label::paint(QPainter &painter) const
     QString text = caption_;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     painter.setFont(windowFont(spec_.font));
-    painter.setPen(surface_->palette().color(QPalette::WindowText));
+    painter.setPen(textColour());
     painter.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 

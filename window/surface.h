@@ -77,6 +77,8 @@ public:
     Label(Surface *surface, const layout::ControlSpec &spec);
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
+    // What the caption is drawn in, on the back colour.
+    QColor textColour() const;
     void setCaption(const QString &caption);
     // A caption made only once it can be seen or is read: the clock's line changes every second,
     // and mostly nobody sees it, hidden or under the picture.
