@@ -138,20 +138,20 @@ void reportStartUpFailure(const QString &error)
     // where the sample to start from lies.
     const QString where = QDir::toNativeSeparators(catalogue::fixedPath());
     const QString sample = installedSample();
-    const QString text =
-        error +
-        u"\nThe catalogue is a plain text file of brand names, one a line or separated by "
-        "commas; a name in double quotes may hold commas.\n"_s +
+    const QString advice =
+        u"The catalogue is a plain text file of brand names, one a line or separated by commas; "
+        "a name in double quotes may hold commas.\n"_s +
         (sample.isEmpty() ? u"Make one at "_s + where + u" with a text editor."_s
                           : u"To start from the sample, copy "_s + sample + u" to "_s + where +
                                 u" and edit it."_s);
-    std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(error), qUtf8Printable(advice));
     std::fflush(stderr);
     // Nobody could answer a dialog on these platforms: standard error is all there is.
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen"_s || platform == u"minimal"_s)
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), error, QMessageBox::Ok);
+    box.setInformativeText(advice);
     box.exec();
 }
 
