@@ -393,6 +393,8 @@ private Q_SLOTS:
         const qint64 bound = 2 * (fileKib + qint64(entries) * 8 / 1024) + (64 << 10);
         qInfo("peak %lld KiB over %lld KiB before loading, for a file of %lld KiB", peak - before,
               before, fileKib);
+        if (UnderAddressSanitizer)
+            QSKIP("the sanitizer's own memory (shadow, quarantine) is no figure of the program's");
         QVERIFY2(peak - before <= bound,
                  qPrintable(u"%1 KiB over a bound of %2 KiB"_s.arg(peak - before).arg(bound)));
     }

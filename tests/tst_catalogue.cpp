@@ -203,6 +203,7 @@ private Q_SLOTS:
     void readFileReadsOrExplains_data();
     void readFileReadsOrExplains();
     void readFileReadsAFileThatReportsNoSize();
+    void textAfterTheEndMarkIsNamedInAWarning();
 };
 
 void TestCatalogue::parsesFieldsByTheFileRules_data()
@@ -578,6 +579,23 @@ void TestCatalogue::readFileReadsAFileThatReportsNoSize()
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.bytes, expected);
     QVERIFY(!entriesOf(read.bytes).isEmpty());
+}
+
+void TestCatalogue::textAfterTheEndMarkIsNamedInAWarning()
+{
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString path = temporary.filePath(u"Shoes.Txt"_s);
+    QVERIFY(lay(QDir(temporary.path()), file(u"Shoes.Txt"_s, "NIKE\r\n\x1APUMA\r\n"_ba)));
+    const BytesRead read = readBytes(path);
+    QVERIFY(read.ok());
+    QCOMPARE(read.warning,
+             u"The brand catalogue \"%1\" ends at the end-of-file mark (0x1A) at byte "
+             "6: the text after it is not read"_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(slices(read.bytes), QList<QByteArray>{"NIKE"_ba});
+
+    QVERIFY(lay(QDir(temporary.path()), file(u"Padded.Txt"_s, "NIKE\r\n\x1A\x1A\r\n"_ba)));
+    QCOMPARE(readBytes(temporary.filePath(u"Padded.Txt"_s)).warning, QString());
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)
