@@ -139,7 +139,7 @@ void Shape::paint(QPainter &painter) const
 }
 
 Label::Label(Surface *surface, const layout::ControlSpec &spec)
-    : SurfaceItem(surface, spec), caption_(spec.caption.toString())
+    : SurfaceItem(surface, spec), caption_(spec.caption.toString()), font_(windowFont(spec.font))
 {
 }
 
@@ -197,14 +197,18 @@ void Label::refresh()
 void Label::paint(QPainter &painter) const
 {
     const QRect r = bounds();
-    painter.fillRect(r, toQColor(back_, surface_->palette()));
-    if (caption().isEmpty())
+    const QColor back = toQColor(back_, surface_->palette());
+    painter.setFont(font_);
+    painter.setPen(textColour());
+    // The clock's line changes every second: the label is drawn from glyphs kept from earlier ones.
+    if (cells_.paint(painter, r, caption(), back.rgba()))
+        return;
+    painter.fillRect(r, back);
+    if (caption_.isEmpty())
         return;
     // A caption breaks into lines at CR LF as well as where the label is too narrow.
     QString text = caption_;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    painter.setFont(windowFont(spec_.font));
-    painter.setPen(textColour());
     painter.drawText(r, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 

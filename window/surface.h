@@ -5,6 +5,7 @@
 
 #include "window/colour.h"
 #include "window/layout.h"
+#include "window/text_cells.h"
 
 #include <QFont>
 #include <QImage>
@@ -96,6 +97,8 @@ private:
     Colour back_ = spec_.back;
     mutable QString caption_;
     mutable std::function<QString()> pending_;
+    QFont font_;
+    mutable TextCells cells_;
 };
 
 class Line : public SurfaceItem
