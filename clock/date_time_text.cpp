@@ -115,4 +115,70 @@ QString dateTimeText(const QDateTime &moment, const QLocale &locale)
            locale.toString(moment.time(), timeFormat);
 }
 
+namespace {
+// Stands in for the seconds in a formatted time; private use, so no locale writes it.
+constexpr QChar Placeholder = u'\uE000';
+} // namespace
+
+void DateTimeText::learn(const QLocale &locale)
+{
+    locale_ = locale;
+    known_ = true;
+    day_ = QDate();
+    minute_ = -1;
+    format_.clear();
+    // The one unquoted run of 's' becomes a quoted placeholder; a format with none or several
+    // is formatted whole every time.
+    const QString format = timeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat));
+    qsizetype at = -1;
+    qsizetype length = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format.at(i) == Quote) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || format.at(i) != u's')
+            continue;
+        if (at >= 0)
+            return;
+        at = i;
+        while (i + 1 < format.size() && format.at(i + 1) == u's')
+            ++i;
+        length = i + 1 - at;
+    }
+    if (at < 0)
+        return;
+    const QString field = format.mid(at, length);
+    for (int s = 0; s < 60; ++s)
+        seconds_[s] = locale.toString(QTime(0, 0, s), field);
+    format_ = format.left(at) + Quote + Placeholder + Quote + format.mid(at + length);
+}
+
+QString DateTimeText::operator()(const QDateTime &moment, const QLocale &locale)
+{
+    if (!moment.isValid())
+        return {};
+    if (!known_ || locale != locale_)
+        learn(locale);
+    if (format_.isEmpty())
+        return dateTimeText(moment, locale);
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    if (date != day_) {
+        day_ = date;
+        date_ = locale.toString(date, QLocale::ShortFormat) + u' ';
+        minute_ = -1;
+    }
+    const int minute = time.hour() * 60 + time.minute();
+    if (minute != minute_) {
+        const QString whole = locale.toString(QTime(time.hour(), time.minute()), format_);
+        const qsizetype at = whole.indexOf(Placeholder);
+        before_ = whole.left(at);
+        after_ = whole.mid(at + 1);
+        minute_ = minute;
+    }
+    return date_ + before_ + seconds_[time.second()] + after_;
+}
+
 } // namespace shoeshop::clock

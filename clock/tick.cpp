@@ -30,7 +30,9 @@ void Timer1_Timer(Controls &c, const QDateTime &now)
 {
     // A hand's X2 and Y2 move it twice; one repaint covers both moves.
     const Surface::Batch batch(*c.frmMain);
-    c.lblTime->setCaption([now, locale = QLocale()] { return dateTimeText(now, locale); });
+    // The line is made only when someone can see or read it, from what the last one shared.
+    static DateTimeText text;
+    c.lblTime->setCaption([now, locale = QLocale()] { return text(now, locale); });
     // Hour, minute and second come from the one reading: read apart, they could straddle the
     // turn of an hour and point the hour hand a whole hour wrong for a second.
     const QTime time = now.time();
