@@ -368,8 +368,12 @@ void Surface::paintEvent(QPaintEvent *event)
         const bool hidden = std::any_of(items_.begin(), items_.end(), [&rect](const auto &item) {
             return item->isVisible() && item->opaqueBounds().contains(rect);
         });
-        if (!hidden)
+        // Clipped to the rectangle, the fill is a plain one instead of span by span through the
+        // dirty region (a tick's hands and label make it several rectangles).
+        if (!hidden) {
+            painter.setClipRect(rect);
             painter.fillRect(rect, back);
+        }
     }
     for (const auto &item : items_) {
         if (!item->isVisible())
