@@ -160,7 +160,7 @@ void prepareApplication(QApplication &app)
     // Where the window's face is missing, a rounded bold face from the distribution stands in.
     QFont::insertSubstitutions(layout::FontFace.toString(),
                                {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});
-    QAccessible::installFactory(accessibleSurfaceFactory);
+    QAccessible::installFactory(accessibleWindowFactory);
     // The title bar's size only: every image added here is decoded before the first paint, and
     // desktops take the large icon from the installed theme.
     app.setWindowIcon(QIcon(u":/shoeshop/shoeshop-32.png"_s));

@@ -153,6 +153,34 @@ private:
     quint64 clicksAtSpace_ = 0;
 };
 
+// Enter and keypad Enter, as the window's controls pass them on unused: after a screen reader's
+// look at the key, which it may keep.
+class EnterPresses : public QObject
+{
+public:
+    EnterPresses(QObject *parent, std::function<void()> press)
+        : QObject(parent), press_(std::move(press))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat())
+            press_();
+        return true;
+    }
+
+private:
+    std::function<void()> press_;
+};
+
 // Closing the window ends the program as the exit button does: nothing of it runs afterwards.
 class CloseEndsTheProgram : public QObject
 {
@@ -257,6 +285,8 @@ void MainWindow::build()
     c.Shape9 = surface->add<Shape>(spec(u"Shape9"));
     c.Shape10 = surface->add<Shape>(spec(u"Shape10"));
     c.lblBrand = surface->add<Label>(spec(u"lblBrand"));
+    // A screen reader finds no label for a list beside it on the surface: the list says its prompt.
+    c.lstBrands->setAccessibleName(c.lblBrand->caption());
     c.lblSize = surface->add<Label>(spec(u"lblSize"));
     c.lblTotalCost = surface->add<Label>(spec(u"lblTotalCost"));
     c.lblGreeting = surface->add<Label>(spec(u"lblGreeting"));
@@ -330,12 +360,12 @@ void MainWindow::connectKeys()
     };
 
     onKey(Qt::Key_Escape, [&c, press] { press(c.cmdExit); });
-    const auto enter = [&c, window, press] {
+    // Not a shortcut: shortcuts take their key before a screen reader has seen it, and keypad
+    // Enter is the reader's own "where am I".
+    window->installEventFilter(new EnterPresses(window, [&c, window, press] {
         auto *focused = qobject_cast<QPushButton *>(window->focusWidget());
         press(focused ? focused : c.cmdCalculate);
-    };
-    onKey(Qt::Key_Return, enter);
-    onKey(Qt::Key_Enter, enter);
+    }));
 
     // Qt's own access keys press after a 100 ms animation, which would let a click queued behind
     // the key (during the checkout's pause) overtake it; these press at once, in queue order.

@@ -2,8 +2,15 @@
 
 #include "window/surface.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 
 #include <vector>
@@ -11,6 +18,13 @@
 namespace shoeshop {
 
 namespace {
+
+// The total and the thank-you line: what the checkout has to tell.
+bool isCheckout(const Label &label)
+{
+    const QStringView name = label.spec().name;
+    return name == u"lblTotalCost" || name == u"lblGreeting";
+}
 
 std::vector<const Label *> speakingLabels(const Surface *surface)
 {
@@ -23,6 +37,19 @@ std::vector<const Label *> speakingLabels(const Surface *surface)
     return labels;
 }
 
+// A caption as read aloud: without the marker of its access key.
+QString withoutAccessMarker(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
 class AccessibleLabel : public QAccessibleInterface
 {
 public:
@@ -31,10 +58,7 @@ public:
     bool isValid() const override { return surface_ != nullptr; }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return parent()->window(); }
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(surface_);
-    }
+    QAccessibleInterface *parent() const override { return parent_; }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
@@ -47,8 +71,6 @@ public:
             text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             return text;
         }
-        if (t == QAccessible::Description)
-            return label_->spec().name.toString();
         return {};
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -65,10 +87,73 @@ public:
         return s;
     }
     const Label *label() const { return label_; }
+    void setParent(QAccessibleInterface *parent) { parent_ = parent; }
 
 private:
     Surface *surface_;
     const Label *label_;
+    QAccessibleInterface *parent_ = nullptr;
+};
+
+// The checkout's total and thank-you line, as one notification: screen readers read a
+// notification out, with the text it holds, when it starts to show, where they pass over a label
+// that shows or changes. It shows while the total does.
+class AccessibleCheckout : public QAccessibleInterface
+{
+public:
+    AccessibleCheckout(Surface *surface, QAccessibleInterface *parent,
+                       std::vector<AccessibleLabel *> lines)
+        : surface_(surface), parent_(parent), lines_(std::move(lines))
+    {
+    }
+
+    bool isValid() const override { return surface_ != nullptr; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return parent_->window(); }
+    QAccessibleInterface *parent() const override { return parent_; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index >= 0 && index < childCount() ? lines_[std::size_t(index)] : nullptr;
+    }
+    int childCount() const override { return int(lines_.size()); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (lines_[i] == child)
+                return int(i);
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (AccessibleLabel *line : lines_) {
+            if (!line->state().invisible && line->rect().contains(x, y))
+                return line;
+        }
+        return nullptr;
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        QRect area;
+        for (AccessibleLabel *line : lines_)
+            area |= line->rect();
+        return area;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = lines_.empty() || lines_.front()->state().invisible;
+        return s;
+    }
+
+private:
+    Surface *surface_;
+    QAccessibleInterface *parent_;
+    std::vector<AccessibleLabel *> lines_; // the total first
 };
 
 // The surfaces whose interface a tool has asked for: only they have anyone to tell of changes.
@@ -89,28 +174,27 @@ public:
     ~AccessibleSurface() override
     {
         surfacesInUse().remove(surface_);
-        for (QAccessibleInterface *label : labels_)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(label));
+        for (QAccessibleInterface *each : owned_)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(each));
     }
 
     int childCount() const override
     {
-        return QAccessibleWidget::childCount() + int(labelInterfaces().size());
+        return QAccessibleWidget::childCount() + int(ownChildren().size());
     }
     QAccessibleInterface *child(int index) const override
     {
         const int widgets = QAccessibleWidget::childCount();
         if (index < widgets)
             return QAccessibleWidget::child(index);
-        const auto &labels = labelInterfaces();
-        return index - widgets < int(labels.size()) ? labels[std::size_t(index - widgets)]
-                                                    : nullptr;
+        const auto &own = ownChildren();
+        return index - widgets < int(own.size()) ? own[std::size_t(index - widgets)] : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const auto &labels = labelInterfaces();
-        for (std::size_t i = 0; i < labels.size(); ++i) {
-            if (labels[i] == child)
+        const auto &own = ownChildren();
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (own[i] == child)
                 return QAccessibleWidget::childCount() + int(i);
         }
         return QAccessibleWidget::indexOfChild(child);
@@ -118,38 +202,205 @@ public:
 
     AccessibleLabel *interfaceFor(const Label *label) const
     {
-        for (AccessibleLabel *each : labelInterfaces()) {
+        ownChildren();
+        for (AccessibleLabel *each : labels_) {
             if (each->label() == label)
                 return each;
         }
         return nullptr;
     }
+    QAccessibleInterface *checkout() const
+    {
+        ownChildren();
+        return checkout_;
+    }
 
 private:
-    // Made once the surface holds its items, and registered so that each keeps one id.
-    const std::vector<AccessibleLabel *> &labelInterfaces() const
+    // The labels, then the checkout's notification holding its two; made once the surface holds
+    // its items, and registered so that each keeps one id.
+    const std::vector<QAccessibleInterface *> &ownChildren() const
     {
-        if (labels_.empty()) {
-            for (const Label *label : speakingLabels(surface_)) {
-                auto *iface = new AccessibleLabel(surface_, label);
-                QAccessible::registerAccessibleInterface(iface);
-                labels_.push_back(iface);
+        if (!owned_.empty())
+            return children_;
+        std::vector<AccessibleLabel *> lines;
+        for (const Label *label : speakingLabels(surface_)) {
+            auto *iface = new AccessibleLabel(surface_, label);
+            QAccessible::registerAccessibleInterface(iface);
+            owned_.push_back(iface);
+            labels_.push_back(iface);
+            if (isCheckout(*label)) {
+                lines.push_back(iface);
+            } else {
+                iface->setParent(const_cast<AccessibleSurface *>(this));
+                children_.push_back(iface);
             }
         }
-        return labels_;
+        if (!lines.empty()) {
+            auto *checkout =
+                new AccessibleCheckout(surface_, const_cast<AccessibleSurface *>(this), lines);
+            QAccessible::registerAccessibleInterface(checkout);
+            for (AccessibleLabel *line : lines)
+                line->setParent(checkout);
+            owned_.push_back(checkout);
+            children_.push_back(checkout);
+            checkout_ = checkout;
+        }
+        return children_;
     }
 
     Surface *surface_;
+    mutable std::vector<QAccessibleInterface *> owned_;    // everything made, to delete
+    mutable std::vector<QAccessibleInterface *> children_; // the surface's own children
     mutable std::vector<AccessibleLabel *> labels_;
+    mutable QAccessibleInterface *checkout_ = nullptr;
+};
+
+// Whether the control obeys an assistive tool: as it obeys keys and clicks, only while it shows
+// and is enabled.
+bool obeys(const QWidget *widget)
+{
+    return widget->isVisible() && widget->isEnabled();
+}
+
+// Option buttons, check boxes and push buttons. An action does what a click does: the Click
+// handlers hang on the click, and Qt's own interface would toggle a box without it, or press a
+// hidden button.
+class AccessibleButton : public QAccessibleWidget
+{
+public:
+    AccessibleButton(QAbstractButton *button, QAccessible::Role role)
+        : QAccessibleWidget(button, role)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? withoutAccessMarker(button()->text()) : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = button()->isCheckable();
+        s.checked = button()->isChecked();
+        s.pressed = button()->isDown();
+        if (const auto *push = qobject_cast<const QPushButton *>(button()))
+            s.defaultButton = push->isDefault();
+        s.offscreen = s.offscreen || isWhollyCovered(widget());
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        if (!obeys(widget()))
+            return {};
+        QStringList names{role() == QAccessible::Button ? pressAction() : toggleAction()};
+        names += QAccessibleWidget::actionNames();
+        return names;
+    }
+    void doAction(const QString &action) override
+    {
+        if (!obeys(widget()))
+            return;
+        if (action == pressAction() || action == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        if (action == pressAction() || action == toggleAction()) {
+            const QKeySequence key = QKeySequence::mnemonic(button()->text());
+            if (!key.isEmpty())
+                return {key.toString(QKeySequence::NativeText)};
+            return {};
+        }
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+};
+
+// The window's frames: named by their title, and not showing while another covers them.
+class AccessibleFrame : public QAccessibleWidget
+{
+public:
+    explicit AccessibleFrame(QGroupBox *frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? withoutAccessMarker(static_cast<QGroupBox *>(widget())->title())
+                                  : name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.offscreen = s.offscreen || isWhollyCovered(widget());
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return obeys(widget()) ? QAccessibleWidget::actionNames() : QStringList();
+    }
+    void doAction(const QString &action) override
+    {
+        if (obeys(widget()))
+            QAccessibleWidget::doAction(action);
+    }
 };
 
 } // namespace
 
-QAccessibleInterface *accessibleSurfaceFactory(const QString &, QObject *object)
+bool isWhollyCovered(const QWidget *widget)
+{
+    QRect area = widget->rect();
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        area = area.translated(w->pos()) & parent->rect();
+        if (area.isEmpty())
+            return false;
+        // Later children lie on top; only one that paints its whole rectangle hides what is below.
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
+            const auto *above = qobject_cast<const QWidget *>(siblings[i]);
+            if (above && !above->isWindow() && !above->isHidden() &&
+                (above->autoFillBackground() || above->testAttribute(Qt::WA_OpaquePaintEvent)) &&
+                above->geometry().contains(area))
+                return true;
+        }
+    }
+    return false;
+}
+
+QAccessibleInterface *accessibleWindowFactory(const QString &, QObject *object)
 {
     if (auto *surface = qobject_cast<Surface *>(object))
         return new AccessibleSurface(surface);
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !qobject_cast<Surface *>(widget->window()))
+        return nullptr; // a dialog's controls keep Qt's own interfaces
+    if (auto *box = qobject_cast<QCheckBox *>(widget))
+        return new AccessibleButton(box, QAccessible::CheckBox);
+    if (auto *option = qobject_cast<QRadioButton *>(widget))
+        return new AccessibleButton(option, QAccessible::RadioButton);
+    if (auto *push = qobject_cast<QPushButton *>(widget))
+        return new AccessibleButton(push, QAccessible::Button);
+    if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        return new AccessibleFrame(frame);
     return nullptr;
+}
+
+QAccessibleInterface *accessibleLabel(Surface *surface, const Label *label)
+{
+    auto *iface = static_cast<AccessibleSurface *>(QAccessible::queryAccessibleInterface(surface));
+    return iface ? iface->interfaceFor(label) : nullptr;
 }
 
 void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged)
@@ -157,18 +408,34 @@ void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged)
     // Cheap when nobody listens: the clock's hidden line changes every second.
     if (!surfacesInUse().contains(surface))
         return;
-    auto *iface = static_cast<AccessibleSurface *>(QAccessible::queryAccessibleInterface(surface));
-    AccessibleLabel *labelIface = iface ? iface->interfaceFor(label) : nullptr;
-    if (!labelIface)
-        return;
-    if (textChanged) {
-        QAccessibleEvent event(labelIface, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleEvent event(labelIface, label->isVisible() ? QAccessible::ObjectShow
-                                                              : QAccessible::ObjectHide);
-        QAccessible::updateAccessibility(&event);
-    }
+    const bool visible = label->isVisible();
+    QMetaObject::invokeMethod(
+        surface,
+        [surface = QPointer<Surface>(surface), label, textChanged, visible] {
+            if (!surface || !surfacesInUse().contains(surface))
+                return;
+            auto *iface =
+                static_cast<AccessibleSurface *>(QAccessible::queryAccessibleInterface(surface));
+            AccessibleLabel *labelIface = iface ? iface->interfaceFor(label) : nullptr;
+            if (!labelIface)
+                return;
+            if (textChanged) {
+                QAccessibleEvent event(labelIface, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+                return;
+            }
+            QAccessibleEvent event(labelIface,
+                                   visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&event);
+            // The checkout's notification shows and hides with the total; by the time this
+            // leaves, the pause is over and the thank-you line shows too.
+            if (label->spec().name == u"lblTotalCost") {
+                QAccessibleEvent checkout(iface->checkout(), visible ? QAccessible::ObjectShow
+                                                                     : QAccessible::ObjectHide);
+                QAccessible::updateAccessibility(&checkout);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace shoeshop

@@ -2,6 +2,7 @@
 #include "catalogue/fresh_memory.h"
 
 #include <QAbstractItemDelegate>
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QMetaObject>
@@ -447,6 +448,35 @@ void BrandList::paintEvent(QPaintEvent *event)
             option.state |= QStyle::State_HasFocus;
         itemDelegateForIndex(index)->paint(&painter, option, index);
     }
+}
+
+// QListView names the row in these events by its own row layout, which this view skips: it would
+// name the list itself, and a screen reader would not say which brand the keys moved to. Here a
+// row's child number in the list's accessible interface is its row.
+void BrandList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(current.row());
+        QAccessible::updateAccessibility(&event);
+    }
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void BrandList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (QAccessible::isActive()) {
+        const auto tell = [this](const QItemSelection &rows, QAccessible::Event type) {
+            if (rows.isEmpty() || !rows.first().isValid())
+                return;
+            QAccessibleEvent event(this, type);
+            event.setChild(rows.first().top());
+            QAccessible::updateAccessibility(&event);
+        };
+        tell(selected, QAccessible::SelectionAdd);
+        tell(deselected, QAccessible::SelectionRemove);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 } // namespace shoeshop
