@@ -1,7 +1,11 @@
-// What a screen reader finds in the window: every control with a role and a name, and the
-// painted labels that carry information as static text with their current text and visibility.
+// What a screen reader finds in the window: every control with a role and a name, the painted
+// labels as static text with their current text and visibility, the checkout as a notification;
+// and what an assistive tool's actions do.
 #include "support.h"
 
+#include "window/accessibility.h"
+
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QTemporaryDir>
@@ -75,6 +79,8 @@ private Q_SLOTS:
         row("quantity", QAccessible::RadioButton, u"3UNITS"_s);
         row("style", QAccessible::CheckBox, u"CROSS-TRAINER"_s);
         row("brand", QAccessible::ListItem, u"NIKE"_s);
+        // A reader says the list's own name, not a label that lies beside it.
+        row("brand list", QAccessible::List, u"CHOOSE YOUR SHOE BRAND:"_s);
         row("brand prompt", QAccessible::StaticText, u"CHOOSE YOUR SHOE BRAND:"_s);
         row("size prompt", QAccessible::StaticText, u"CHOOSE YOUR SHOE SIZE:"_s);
     }
@@ -137,20 +143,150 @@ private Q_SLOTS:
             window->controls().Timer1->stop(); // no tick writes the line during the check
         test::actAll(*window, actions);
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window->window());
+        const auto *item = dynamic_cast<const Label *>(test::surfaceItem(*window, label));
+        QVERIFY(item);
+        QAccessibleInterface *found = accessibleLabel(window->controls().frmMain, item);
+        QVERIFY2(found, qPrintable(label + u" is not exposed"_s));
+        QCOMPARE(found->role(), QAccessible::StaticText);
+        QCOMPARE(found->text(QAccessible::Name), text);
+        QCOMPARE(found->text(QAccessible::Description), QString()); // no internal name
+        QCOMPARE(!found->state().invisible, visible);
+
+        // Reachable from the window, and back: the checkout's lines through its notification.
+        QAccessibleInterface *parent = found->parent();
+        QVERIFY(parent);
+        QCOMPARE(parent->child(parent->indexOfChild(found)), found);
+        const bool checkout = label == u"lblTotalCost" || label == u"lblGreeting";
+        if (checkout) {
+            QCOMPARE(parent->role(), QAccessible::Notification);
+            parent = parent->parent();
+        }
+        QCOMPARE(parent, root);
+        QVERIFY(root->indexOfChild(checkout ? found->parent() : found) >= 0);
+    }
+
+    // The notification shows with the total, so that a reader reads the checkout out once it
+    // shows; both lines are in it by then.
+    void theCheckoutIsANotificationThatShowsWithTheTotal_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("showing");
+        const QStringList order{u"brand 0"_s, u"ADULTS"_s, u"style 0"_s, u"quantity 1"_s};
+        QTest::newRow("before checkout") << order << false;
+        QTest::newRow("after checkout") << (order + QStringList{u"calculate"_s}) << true;
+        QTest::newRow("after a re-order")
+            << (order + QStringList{u"calculate"_s, u"re-order"_s}) << false;
+        QTest::newRow("after clearing")
+            << (order + QStringList{u"calculate"_s, u"clear"_s}) << false;
+    }
+
+    void theCheckoutIsANotificationThatShowsWithTheTotal()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, showing);
+        auto window = startWindow();
+        test::actAll(*window, actions);
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window->window());
         QList<QAccessibleInterface *> all;
         collect(root, all);
-        QAccessibleInterface *found = nullptr;
+        QList<QAccessibleInterface *> notes;
         for (QAccessibleInterface *each : all) {
-            if (each->role() == QAccessible::StaticText &&
-                each->text(QAccessible::Description) == label)
-                found = each;
+            if (each->role() == QAccessible::Notification)
+                notes << each;
         }
-        QVERIFY2(found, qPrintable(label + u" is not exposed"_s));
-        QCOMPARE(found->text(QAccessible::Name), text);
-        QCOMPARE(!found->state().invisible, visible);
-        QCOMPARE(found->parent(), root);
-        QVERIFY(root->indexOfChild(found) >= 0);
-        QCOMPARE(root->child(root->indexOfChild(found)), found);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(!notes[0]->state().invisible, showing);
+        QCOMPARE(notes[0]->childCount(), 2);
+        if (showing) {
+            QCOMPARE(notes[0]->child(0)->text(QAccessible::Name),
+                     u"YOUR PURCHASE TODAY TOTALS: \n$300.00"_s);
+            QCOMPARE(notes[0]->child(1)->text(QAccessible::Name),
+                     u"THANKS VERY MUCH FOR SHOPPING WITH US!"_s);
+        }
+    }
+
+    // An assistive tool's action does what a click on the control does, handlers included; a
+    // control that does not show obeys none.
+    void actionsDoWhatAClickDoes_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown"); // a control that the click shows, or hides
+        QTest::addColumn<bool>("visible");
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        const QString press = QAccessibleActionInterface::pressAction();
+        const QStringList brand{u"brand 0"_s};
+        const QStringList order{u"brand 0"_s, u"ADULTS"_s, u"style 0"_s, u"quantity 1"_s};
+        QTest::newRow("Toggle on ADULTS: the styles")
+            << brand << u"optSize[0]"_s << toggle << u"frmAdultStyles"_s << true;
+        QTest::newRow("Toggle on CHILDREN: the styles")
+            << brand << u"optSize[1]"_s << toggle << u"frmAdultStyles"_s << true;
+        QTest::newRow("Toggle on a style: the quantities")
+            << QStringList{u"brand 0"_s, u"ADULTS"_s} << u"chkAdult[2]"_s << toggle
+            << u"frmQuantity"_s << true;
+        QTest::newRow("Toggle on a quantity: CALCULATE")
+            << QStringList{u"brand 0"_s, u"ADULTS"_s, u"style 0"_s} << u"optAmount[3]"_s << toggle
+            << u"cmdCalculate"_s << true;
+        QTest::newRow("Press on CALCULATE: the total")
+            << order << u"cmdCalculate"_s << press << u"lblTotalCost"_s << true;
+        QTest::newRow("Press on RE-ORDER: the total goes")
+            << (order + QStringList{u"calculate"_s}) << u"cmdReorder"_s << press
+            << u"lblTotalCost"_s << false;
+        QTest::newRow("hidden CALCULATE obeys no Press")
+            << brand << u"cmdCalculate"_s << press << u"lblTotalCost"_s << false;
+        QTest::newRow("hidden RE-ORDER obeys no Press")
+            << QStringList{} << u"cmdReorder"_s << press << u"Image1"_s << true;
+        QTest::newRow("hidden ADULTS obeys no Toggle")
+            << QStringList{} << u"optSize[0]"_s << toggle << u"frmAdultStyles"_s << false;
+        QTest::newRow("a hidden style obeys no Toggle")
+            << brand << u"chkAdult[0]"_s << toggle << u"frmQuantity"_s << false;
+    }
+
+    void actionsDoWhatAClickDoes()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, control);
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        QFETCH(bool, visible);
+
+        auto window = startWindow();
+        test::actAll(*window, before);
+        auto *widget = window->window()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(iface && iface->actionInterface());
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QCOMPARE(actions->actionNames().contains(action), widget->isVisible());
+        actions->doAction(action);
+        QCOMPARE(test::seen(*window, shown).visible, visible);
+        if (auto *box = qobject_cast<QAbstractButton *>(widget); box && box->isCheckable())
+            QCOMPARE(box->isChecked(), widget->isVisible());
+    }
+
+    // The children's style boxes always lie under the adult ones: a reader that lists what
+    // shows must not read each style twice.
+    void aControlWhollyCoveredIsNotShowing()
+    {
+        auto window = startWindow();
+        test::actAll(*window, {u"brand 0"_s, u"ADULTS"_s});
+        const Controls &c = window->controls();
+        const auto showing = [](QWidget *widget) {
+            const QAccessible::State s = QAccessible::queryAccessibleInterface(widget)->state();
+            return !s.invisible && !s.offscreen;
+        };
+        QVERIFY(!showing(c.frmChildStyles));
+        QVERIFY(showing(c.frmAdultStyles));
+        for (std::size_t i = 0; i < c.chkChild.size(); ++i) {
+            QVERIFY2(!showing(c.chkChild[i]), qPrintable(c.chkChild[i]->text()));
+            QVERIFY2(showing(c.chkAdult[i]), qPrintable(c.chkAdult[i]->text()));
+        }
+        QVERIFY(showing(c.optSize[0]));
+        // Uncovered, the children's boxes show again.
+        c.frmAdultStyles->setVisible(false);
+        QVERIFY(showing(c.chkChild[0]));
+        QVERIFY(showing(c.frmChildStyles));
     }
 };
 
