@@ -1,0 +1,482 @@
+// What a screen reader hears, where it really listens: the real program on a private X server,
+// with a private session bus and accessibility bus, and this test in the screen reader's place,
+// listening to the program's events and reading and acting on its tree over the bus.
+#include "virtual_display.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace shoeshop;
+
+namespace {
+
+// Numbers of the accessibility protocol (atspi-constants.h).
+enum Role : uint {
+    RoleCheckBox = 7,
+    RoleList = 31,
+    RoleListItem = 32,
+    RolePushButton = 43,
+    RoleRadioButton = 44,
+    RoleNotification = 101,
+};
+constexpr uint StateShowing = 25;
+
+const QString Registry = u"org.a11y.atspi.Registry"_s;
+const QString AccessibleInterface = u"org.a11y.atspi.Accessible"_s;
+
+// An object on the accessibility bus: the program that holds it and its path there.
+struct Ref
+{
+    QString service;
+    QString path;
+    bool operator==(const Ref &) const = default;
+};
+
+QList<Ref> readRefs(const QVariant &value)
+{
+    QList<Ref> refs;
+    const auto arg = value.value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        Ref ref;
+        QDBusObjectPath path;
+        arg.beginStructure();
+        arg >> ref.service >> path;
+        arg.endStructure();
+        ref.path = path.path();
+        refs << ref;
+    }
+    arg.endArray();
+    return refs;
+}
+
+// The session bus and the accessibility bus, as a desktop session starts them: the program finds
+// the second through the first, as it does without AT_SPI_BUS_ADDRESS in its environment.
+class Buses
+{
+public:
+    // Starts both; the reason when they cannot start here.
+    std::optional<QString> start()
+    {
+        const QString launcher = u"/usr/libexec/at-spi-bus-launcher"_s;
+        if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
+            return u"no dbus-daemon (Debian package dbus)"_s;
+        if (!QFileInfo(launcher).isExecutable())
+            return u"no at-spi-bus-launcher (Debian package at-spi2-core)"_s;
+        session_.start(u"dbus-daemon"_s,
+                       {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
+        QByteArray address;
+        while (!address.contains('\n') && session_.waitForReadyRead(10000))
+            address += session_.readAllStandardOutput();
+        address_ = QString::fromUtf8(address.trimmed());
+        if (address_.isEmpty())
+            return u"the session bus did not start"_s;
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address_);
+        env.remove(u"AT_SPI_BUS_ADDRESS"_s);
+        env.remove(u"DISPLAY"_s);
+        launcher_.setProcessEnvironment(env);
+        launcher_.start(launcher, {u"--launch-immediately"_s});
+
+        QDBusConnection session = QDBusConnection::connectToBus(address_, u"session"_s);
+        QString a11y;
+        (void)QTest::qWaitFor(
+            [&] {
+                const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+                    u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s));
+                a11y = reply.arguments().value(0).toString();
+                return !a11y.isEmpty();
+            },
+            10000);
+        if (a11y.isEmpty())
+            return u"the accessibility bus did not start"_s;
+        bus_ = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(a11y, u"a11y"_s));
+        if (!bus_->isConnected())
+            return u"cannot connect to the accessibility bus"_s;
+        // The program sends events only once someone has asked for them.
+        for (const QString &event : {u"object:"_s, u"focus:"_s}) {
+            const QDBusMessage reply =
+                bus_->call(QDBusMessage::createMethodCall(Registry, u"/org/a11y/atspi/registry"_s,
+                                                          Registry, u"RegisterEvent"_s)
+                           << event << QStringList() << QString());
+            if (reply.type() == QDBusMessage::ErrorMessage)
+                return u"the accessibility registry refused a listener: "_s + reply.errorMessage();
+        }
+        return std::nullopt;
+    }
+
+    ~Buses()
+    {
+        bus_.reset();
+        QDBusConnection::disconnectFromBus(u"a11y"_s);
+        QDBusConnection::disconnectFromBus(u"session"_s);
+        for (QProcess *process : {&launcher_, &session_}) {
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+        }
+    }
+
+    QString sessionAddress() const { return address_; }
+    QDBusConnection &bus() { return *bus_; }
+
+private:
+    QProcess session_;
+    QProcess launcher_;
+    QString address_;
+    std::unique_ptr<QDBusConnection> bus_;
+};
+
+// One event as the listener heard it.
+struct Event
+{
+    QString type; // "focused", "showing", ...
+    int detail = 0;
+    Ref source;
+    bool duringCall = false; // heard while a call of the test's waited for its answer
+};
+
+class Listener : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Listener(QDBusConnection &bus)
+    {
+        bus.connect({}, {}, u"org.a11y.atspi.Event.Object"_s, u"StateChanged"_s, this,
+                    SLOT(heard(QDBusMessage)));
+    }
+
+    QList<Event> events;
+    bool inCall = false;
+
+public Q_SLOTS:
+    void heard(const QDBusMessage &message)
+    {
+        const QVariantList args = message.arguments();
+        events << Event{args.value(0).toString(), args.value(1).toInt(),
+                        Ref{message.service(), message.path()}, inCall};
+    }
+};
+
+} // namespace
+
+class TestScreenReader : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::VirtualDisplay> display_;
+    std::unique_ptr<Buses> buses_;
+    std::unique_ptr<Listener> listener_;
+    std::unique_ptr<QProcess> program_;
+    QString app_; // the program's name on the accessibility bus
+
+    QDBusMessage call(const Ref &ref, const QString &interface, const QString &method,
+                      const QVariantList &args = {})
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(ref.service, ref.path, interface, method);
+        message.setArguments(args);
+        return buses_->bus().call(message, QDBus::Block, 20000);
+    }
+
+    QString name(const Ref &ref)
+    {
+        const QDBusMessage reply = call(ref, u"org.freedesktop.DBus.Properties"_s, u"Get"_s,
+                                        {AccessibleInterface, u"Name"_s});
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+    }
+    uint role(const Ref &ref)
+    {
+        return call(ref, AccessibleInterface, u"GetRole"_s).arguments().value(0).toUInt();
+    }
+    QList<Ref> children(const Ref &ref)
+    {
+        return readRefs(call(ref, AccessibleInterface, u"GetChildren"_s).arguments().value(0));
+    }
+    bool has(const Ref &ref, uint state)
+    {
+        const auto arg = call(ref, AccessibleInterface, u"GetState"_s)
+                             .arguments()
+                             .value(0)
+                             .value<QDBusArgument>();
+        QList<uint> words;
+        arg >> words;
+        return state / 32 < uint(words.size()) && (words[state / 32] >> (state % 32)) & 1;
+    }
+    // The first object under `root`, depth first, with the role and name that shows: the
+    // children's style boxes bear the adult ones' names under them.
+    std::optional<Ref> find(const Ref &root, uint wanted, const QString &wantedName)
+    {
+        for (const Ref &child : children(root)) {
+            if (role(child) == wanted && name(child) == wantedName && has(child, StateShowing))
+                return child;
+            if (auto found = find(child, wanted, wantedName))
+                return found;
+        }
+        return std::nullopt;
+    }
+    Ref root() const { return Ref{app_, u"/org/a11y/atspi/accessible/root"_s}; }
+
+    // The action's index among the object's actions, by which a tool runs it; -1 when absent.
+    int actionIndex(const Ref &ref, const QString &action)
+    {
+        const QDBusMessage names = call(ref, u"org.a11y.atspi.Action"_s, u"GetActions"_s);
+        const auto arg = names.arguments().value(0).value<QDBusArgument>();
+        int index = -1;
+        arg.beginArray();
+        for (int i = 0; !arg.atEnd(); ++i) {
+            QString each, description, keys;
+            arg.beginStructure();
+            arg >> each >> description >> keys;
+            arg.endStructure();
+            if (each == action && index < 0)
+                index = i;
+        }
+        arg.endArray();
+        return index;
+    }
+
+    // Runs the action the way an assistive tool does, and waits for its answer.
+    bool act(const Ref &ref, const QString &action)
+    {
+        const int index = actionIndex(ref, action);
+        if (index < 0)
+            return false;
+        return call(ref, u"org.a11y.atspi.Action"_s, u"DoAction"_s, {index})
+            .arguments()
+            .value(0)
+            .toBool();
+    }
+
+    // The real program, on the display, with the buses; its window active, as a person's is.
+    void startProgram()
+    {
+        stopProgram();
+        listener_->events.clear();
+        QProcessEnvironment env = display_->environment();
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, buses_->sessionAddress());
+        env.remove(u"AT_SPI_BUS_ADDRESS"_s);
+        env.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+        program_ = std::make_unique<QProcess>();
+        program_->setProcessEnvironment(env);
+        program_->start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
+                        {QStringLiteral(SHOESHOP_TESTS_DIR "/../scripts/sample-catalogue.txt"),
+                         QStringLiteral(SHOESHOP_BINARY)});
+        QVERIFY(program_->waitForStarted());
+        const QByteArray window = display_->waitForWindow(u"TARVELLINO"_s);
+        if (test::VirtualDisplay::noPrivateView(*program_))
+            QSKIP("no private mount namespace for the catalogue here");
+        QVERIFY2(!window.isEmpty(), "the window did not appear");
+        QVERIFY(display_->xdotool({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(window)}));
+
+        // The program joins the desktop's list of applications under its name.
+        app_.clear();
+        const Ref desktop{Registry, u"/org/a11y/atspi/accessible/root"_s};
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         for (const Ref &app : children(desktop)) {
+                             if (name(app) == u"shoeshop")
+                                 app_ = app.service;
+                         }
+                         return !app_.isEmpty();
+                     },
+                     30000),
+                 "the program did not join the accessibility bus");
+    }
+
+    void stopProgram()
+    {
+        if (!program_)
+            return;
+        program_->terminate();
+        if (!program_->waitForFinished(5000))
+            program_->kill();
+        program_.reset();
+    }
+
+    // Waits for the first event of the type, detail 1, from an object with the role, among those
+    // heard from the `from`th on.
+    std::optional<Event> waitForEvent(const QString &type, uint wantedRole, qsizetype from = 0)
+    {
+        std::optional<Event> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const Event &event : listener_->events.mid(from)) {
+                    if (event.type == type && event.detail == 1 && event.source.service == app_ &&
+                        role(event.source) == wantedRole) {
+                        found = event;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            10000);
+        return found;
+    }
+
+    // Picks a brand, a size group, a style and a quantity through actions only.
+    void chooseByActions()
+    {
+        const auto brand = find(root(), RoleListItem, u"BROOKS"_s);
+        QVERIFY(brand);
+        QVERIFY(act(*brand, u"Toggle"_s));
+        const std::pair<uint, QString> steps[] = {{RoleRadioButton, u"ADULTS"_s},
+                                                  {RoleCheckBox, u"RUNNING"_s},
+                                                  {RoleRadioButton, u"2 UNITS"_s}};
+        for (const auto &[stepRole, stepName] : steps) {
+            // Each control shows only after the step before it: its Click showed it.
+            std::optional<Ref> control;
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             control = find(root(), stepRole, stepName);
+                             return control.has_value();
+                         },
+                         10000),
+                     qPrintable(stepName + u" does not show"_s));
+            QVERIFY2(act(*control, u"Toggle"_s), qPrintable(stepName));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        display_ = std::make_unique<test::VirtualDisplay>();
+        if (!display_->isRunning())
+            QSKIP("no Xvfb or xdotool here");
+        buses_ = std::make_unique<Buses>();
+        if (const auto why = buses_->start())
+            QSKIP(qPrintable(*why));
+        listener_ = std::make_unique<Listener>(buses_->bus());
+    }
+
+    void cleanupTestCase()
+    {
+        stopProgram();
+        listener_.reset();
+        buses_.reset();
+        display_.reset();
+    }
+
+    // Each key moves the current brand; the focus event names the row it moved to. The rows
+    // follow each other in one window, from the focus that the list takes when it opens.
+    void brandKeysNameTheRow_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("brand");
+        QTest::newRow("the window's first focus") << QString() << u"ADIDAS"_s;
+        QTest::newRow("Down") << u"Down"_s << u"ASICS"_s;
+        QTest::newRow("Down") << u"Down"_s << u"BROOKS"_s;
+        QTest::newRow("Up") << u"Up"_s << u"ASICS"_s;
+        QTest::newRow("End, beyond the rows that show") << u"End"_s << u"SAUCONY"_s;
+        QTest::newRow("Home") << u"Home"_s << u"ADIDAS"_s;
+        QTest::newRow("a first letter") << u"n"_s << u"NEW BALANCE"_s;
+        QTest::newRow("Page Down") << u"Next"_s << u"SAUCONY"_s;
+    }
+
+    void brandKeysNameTheRow()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, brand);
+        if (!program_) {
+            startProgram();
+            if (QTest::currentTestFailed())
+                return;
+            // The list, which has the focus, says its prompt.
+            QVERIFY(find(root(), RoleList, u"CHOOSE YOUR SHOE BRAND:"_s));
+        }
+        const qsizetype heard = key.isEmpty() ? 0 : listener_->events.size();
+        if (!key.isEmpty())
+            QVERIFY(display_->xdotool({u"key"_s, key}));
+        const auto focus = waitForEvent(u"focused"_s, RoleListItem, heard);
+        QVERIFY2(focus, "no focus event named a row");
+        QCOMPARE(name(focus->source), brand);
+    }
+
+    // A switch-access or voice-control tool completes an order with actions alone; the total and
+    // the thanks are then in the tree, in a notification that shows.
+    void anOrderByActionsAlone()
+    {
+        startProgram();
+        if (QTest::currentTestFailed())
+            return;
+        chooseByActions();
+        if (QTest::currentTestFailed())
+            return;
+        const auto calculate = find(root(), RolePushButton, u"CALCULATE"_s);
+        QVERIFY(calculate);
+        QVERIFY(act(*calculate, u"Press"_s));
+
+        const auto checkout = find(root(), RoleNotification, QString());
+        QVERIFY2(checkout, "no notification in the tree");
+        QVERIFY(has(*checkout, StateShowing));
+        QStringList lines;
+        for (const Ref &line : children(*checkout)) {
+            QVERIFY(has(line, StateShowing));
+            lines << name(line);
+        }
+        QCOMPARE(lines, QStringList({u"YOUR PURCHASE TODAY TOTALS: \n$300.00"_s,
+                                     u"THANKS VERY MUCH FOR SHOPPING WITH US!"_s}));
+    }
+
+    // The checkout's news leaves once the pause is over, when the program can answer the
+    // questions a screen reader asks on hearing it: nothing of it while CALCULATE's Press waits
+    // for its answer, then the notification showing with both lines in it.
+    void theCheckoutIsHeardAfterThePause()
+    {
+        startProgram();
+        if (QTest::currentTestFailed())
+            return;
+        chooseByActions();
+        if (QTest::currentTestFailed())
+            return;
+        const auto calculate = find(root(), RolePushButton, u"CALCULATE"_s);
+        QVERIFY(calculate);
+        listener_->events.clear();
+        // The answer to the Press leaves once its handler, pause included, has returned; what is
+        // heard before the answer left during the pause. Both reach this thread in the order
+        // they came.
+        const int index = actionIndex(*calculate, u"Press"_s);
+        QVERIFY(index >= 0);
+        QDBusMessage press = QDBusMessage::createMethodCall(
+            calculate->service, calculate->path, u"org.a11y.atspi.Action"_s, u"DoAction"_s);
+        press << index;
+        QDBusPendingCallWatcher answer(buses_->bus().asyncCall(press, 20000));
+        listener_->inCall = true;
+        connect(&answer, &QDBusPendingCallWatcher::finished, this,
+                [this] { listener_->inCall = false; });
+        QVERIFY(QTest::qWaitFor([&] { return answer.isFinished() && !listener_->inCall; }, 20000));
+        QVERIFY(!answer.isError());
+
+        const auto shown = waitForEvent(u"showing"_s, RoleNotification);
+        QVERIFY2(shown, "the notification's showing was not heard");
+        QVERIFY(!shown->duringCall);
+        QStringList lines;
+        for (const Ref &line : children(shown->source))
+            lines << name(line);
+        QCOMPARE(lines, QStringList({u"YOUR PURCHASE TODAY TOTALS: \n$300.00"_s,
+                                     u"THANKS VERY MUCH FOR SHOPPING WITH US!"_s}));
+        // Nor did the lines' own events leave during the pause.
+        for (const Event &event : std::as_const(listener_->events)) {
+            if (event.duringCall)
+                QVERIFY2(!children(shown->source).contains(event.source),
+                         qPrintable(u"heard during the pause: "_s + event.type));
+        }
+    }
+};
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screen_reader.moc"
