@@ -65,10 +65,6 @@ void BrandListModel::announce()
     const int last = count() - 1;
     if (last < announced_)
         return;
-    // Appending ends at the first announcement, start-up's: what the list grew for and did not
-    // use is given back then. An entry appended later grows it again.
-    if (entries_.capacity() - entries_.size() > 4096)
-        entries_.squeeze();
     beginInsertRows({}, announced_, last);
     announced_ = last + 1;
     endInsertRows();

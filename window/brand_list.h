@@ -45,8 +45,9 @@ private:
     QByteArrayView bytesOf(int row) const;
 
     QByteArray bytes_;
-    // Grown as entries come, so memory follows the brands; the room left over is given back once
-    // the views are told.
+    // Grown as entries come, by realloc(), so memory follows the brands: the room a growth adds
+    // beyond the last entry is never written, so it takes address space but no memory. (Giving
+    // it back with QList::squeeze() would copy every entry into fresh pages: 60 ms at a million.)
     QList<catalogue::Entry> entries_;
     qsizetype hugePagesAskedFor_ = 0; // the capacity for which they were
     int announced_ = 0;
