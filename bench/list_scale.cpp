@@ -6,9 +6,9 @@
 //     load, show, paint_start and paint_end are wall times from the start of the read; cpu is
 //     the processor time from there to the end of the first paint
 #include "app/application.h"
-#include "window/brand_list.h"
 #include "app/main_window.h"
 #include "bench/generated_catalogue.h"
+#include "window/brand_list.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
