@@ -5,17 +5,28 @@
 
 #include <QApplication>
 
+#include <memory>
+#include <new>
+
 int main(int argc, char *argv[])
 {
     if (const auto status = shoeshop::answerCommandLine(argc, argv))
         return *status;
     QApplication app(argc, argv);
     shoeshop::prepareApplication(app);
-    shoeshop::MainWindow window(shoeshop::catalogue::fixedPath());
-    if (const auto error = window.load()) {
-        shoeshop::reportStartUpFailure(*error);
+    // Building the window allocates as the catalogue's read does: running out
+    // of memory there ends start-up with a message too, not an abort.
+    std::unique_ptr<shoeshop::MainWindow> window;
+    try {
+        window = std::make_unique<shoeshop::MainWindow>(shoeshop::catalogue::fixedPath());
+        if (const auto error = window->load()) {
+            shoeshop::reportStartUpFailure(*error);
+            return 1;
+        }
+        window->show();
+    } catch (const std::bad_alloc &) {
+        shoeshop::reportOutOfMemory();
         return 1;
     }
-    window.show();
     return app.exec();
 }

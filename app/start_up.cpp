@@ -42,6 +42,27 @@ std::optional<QString> readCatalogue(BrandList &list, const QString &cataloguePa
     return std::nullopt;
 }
 
+// Standard error always; a dialog too where somebody can see it.
+void tellStartUpFailure(const QString &error, const QString &advice)
+{
+    if (advice.isEmpty())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    else
+        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(error), qUtf8Printable(advice));
+    std::fflush(stderr);
+    // Nobody could answer a dialog on these platforms: standard error is all there is.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"offscreen"_s || platform == u"minimal"_s)
+        return;
+    try {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), error, QMessageBox::Ok);
+        box.setInformativeText(advice);
+        box.exec();
+    } catch (const std::bad_alloc &) {
+        // Too short of memory for a dialog as well: the message on standard error stands.
+    }
+}
+
 } // namespace
 
 std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
@@ -144,15 +165,12 @@ void reportStartUpFailure(const QString &error)
         (sample.isEmpty() ? u"Make one at "_s + where + u" with a text editor."_s
                           : u"To start from the sample, copy "_s + sample + u" to "_s + where +
                                 u" and edit it."_s);
-    std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(error), qUtf8Printable(advice));
-    std::fflush(stderr);
-    // Nobody could answer a dialog on these platforms: standard error is all there is.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == u"offscreen"_s || platform == u"minimal"_s)
-        return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), error, QMessageBox::Ok);
-    box.setInformativeText(advice);
-    box.exec();
+    tellStartUpFailure(error, advice);
+}
+
+void reportOutOfMemory()
+{
+    tellStartUpFailure(u"Not enough memory to open the window."_s, {});
 }
 
 } // namespace shoeshop

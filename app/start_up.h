@@ -29,5 +29,7 @@ void placeWindow(QWidget &window);
 // Writes the error, with what a catalogue is and where the sample to start from lies, to
 // standard error, and shows it in a modal message box where there is a screen to show it on.
 void reportStartUpFailure(const QString &error);
+// The same when memory runs out while the window is built or filled.
+void reportOutOfMemory();
 
 } // namespace shoeshop
