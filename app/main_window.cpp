@@ -86,10 +86,10 @@ class BrandListClick : public QObject
 {
 public:
     BrandListClick(BrandList *list, std::function<void()> click)
-        : QObject(list), list_(list), click_(std::move(click))
+        : QObject(list), list_(list), viewport_(list->viewport()), click_(std::move(click))
     {
         list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
+        viewport_->installEventFilter(this);
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this](const QItemSelection &selected) {
                     if (!selected.isEmpty())
@@ -104,8 +104,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == list_->viewport() && (event->type() == QEvent::MouseButtonPress ||
-                                             event->type() == QEvent::MouseButtonDblClick)) {
+        // Compared by the pointer kept: while the list is destroyed its viewport still sends
+        // events, and the list is no longer a list to ask.
+        if (watched == viewport_ && (event->type() == QEvent::MouseButtonPress ||
+                                     event->type() == QEvent::MouseButtonDblClick)) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             const QModelIndex at = list_->indexAt(mouse->position().toPoint());
             pressedSelected_ = mouse->button() == Qt::LeftButton && at.isValid() &&
@@ -146,6 +148,7 @@ private:
     }
 
     BrandList *list_;
+    QWidget *viewport_;
     std::function<void()> click_;
     bool pressedSelected_ = false;
     bool spaceOnSelected_ = false;

@@ -200,8 +200,11 @@ FieldReader::FieldReader(QByteArrayView bytes)
     : base_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size())
 {
     Q_ASSERT(bytes.size() <= MaxBytes);
-    if (const void *eot = std::memchr(p_, EndOfText, size_t(end_ - p_)))
-        end_ = static_cast<const char *>(eot);
+    // An empty view may have no bytes at all to search.
+    if (p_ != end_) {
+        if (const void *eot = std::memchr(p_, EndOfText, size_t(end_ - p_)))
+            end_ = static_cast<const char *>(eot);
+    }
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0)
         p_ += 3;
     skipBlankLines();
