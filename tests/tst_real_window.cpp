@@ -126,16 +126,17 @@ private Q_SLOTS:
             QSKIP("no private mount namespace can be made here");
         QVERIFY2(!window.isEmpty(), "the window did not appear");
 
+        // Mapped is not painted: on a busy machine the first shot can come before the first
+        // paint, so wait for the opening state before reading the surface's colour from it.
+        expect(display, window,
+               {{"brand prompt", labelCorner(u"lblBrand"), Red},
+                {"brand list", onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow}});
         const QImage first = shoot(display, window);
         QCOMPARE(first.size(), QSize(733, 499));
         const QColor face = first.pixelColor(5, 495); // bare surface, bottom left
         const QPoint underPicture(onWindow(u"Shape8").center().x(),
                                   onWindow(u"Shape8").bottom() + 6);
         QVERIFY(first.pixelColor(underPicture) != face); // the picture covers the clock
-
-        expect(display, window,
-               {{"brand prompt", labelCorner(u"lblBrand"), Red},
-                {"brand list", onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow}});
 
         const QRect list = onWindow(u"lstBrands");
         click(display, window, {list.left() + 30, list.top() + 10});
