@@ -79,9 +79,9 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
     return widget;
 }
 
-// The brand list's Click: every move of the selection, by mouse or keyboard, and a left press or
-// Space on the brand already selected, so that after a reset the same brand starts the next
-// order, with the mouse or the keyboard alone.
+// The brand list's Click: every move of the selection, by mouse or keyboard, and a left press,
+// Space or an assistive tool's action on the brand already selected, so that after a reset the same
+// brand starts the next order, with the mouse or the keyboard alone.
 class BrandListClick : public QObject
 {
 public:
@@ -99,6 +99,8 @@ public:
             if (std::exchange(pressedSelected_, false))
                 raise();
         });
+        // An assistive tool's action on the brand already selected.
+        connect(list, &BrandList::selectedRowClicked, this, [this] { raise(); });
     }
 
 protected:

@@ -265,6 +265,41 @@ private Q_SLOTS:
             QCOMPARE(box->isChecked(), widget->isVisible());
     }
 
+    // A brand row's action is a click on the row: the row becomes current and selected, and the
+    // list's Click runs, on the brand already chosen too.
+    void aBrandRowsActionIsAClickOnIt_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("row");
+        const QStringList reordered{u"brand 0"_s,    u"ADULTS"_s,    u"style 0"_s,
+                                    u"quantity 1"_s, u"calculate"_s, u"re-order"_s};
+        QTest::newRow("a brand at start") << QStringList{} << 1;
+        QTest::newRow("the brand already chosen, after a re-order") << reordered << 0;
+        QTest::newRow("another brand, after a re-order") << reordered << 1;
+    }
+
+    void aBrandRowsActionIsAClickOnIt()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(int, row);
+
+        auto window = startWindow();
+        test::actAll(*window, before);
+        const Controls &c = window->controls();
+        QVERIFY(!test::seen(*window, u"frmSize"_s).visible);
+        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(c.lstBrands)->child(row);
+        QVERIFY(item && item->actionInterface());
+        QCOMPARE(item->actionInterface()->actionNames(),
+                 QStringList{QAccessibleActionInterface::toggleAction()});
+        item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+
+        QVERIFY(test::seen(*window, u"frmSize"_s).visible);
+        QCOMPARE(c.lstBrands->currentIndex().row(), row);
+        QCOMPARE(c.lstBrands->selectionModel()->selectedIndexes().size(), 1);
+        QVERIFY(item->state().selected && item->state().focused);
+        QCOMPARE(QAccessible::queryAccessibleInterface(c.lstBrands)->indexOfChild(item), row);
+    }
+
     // The children's style boxes always lie under the adult ones: a reader that lists what
     // shows must not read each style twice.
     void aControlWhollyCoveredIsNotShowing()

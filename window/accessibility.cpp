@@ -1,5 +1,6 @@
 #include "window/accessibility.h"
 
+#include "window/brand_list.h"
 #include "window/surface.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
@@ -356,6 +358,122 @@ public:
     }
 };
 
+// A row of the brand list. Made here rather than by Qt's item-view interface, whose action on a
+// row selects it without making it current, and on the brand already selected does nothing at
+// all, so that after a re-order a tool could not start the next order with the same brand.
+class AccessibleBrandRow : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AccessibleBrandRow(BrandList *list, int row) : list_(list), row_(row) {}
+
+    int row() const { return row_; }
+    const BrandList *list() const { return list_; }
+
+    bool isValid() const override { return list_ && row_ < list_->model()->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return list_->window()->windowHandle(); }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(list_);
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? index().data(Qt::AccessibleTextRole).toString() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const QRect local = list_->visualRect(index());
+        return QRect(list_->viewport()->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = list_->selectionModel()->isSelected(index());
+        s.focused = list_->currentIndex() == index();
+        s.disabled = !list_->isEnabled();
+        s.invisible = !list_->isVisible();
+        // Scrolled out of the list: there, but not showing.
+        s.offscreen = !list_->viewport()->rect().intersects(list_->visualRect(index()));
+        return s;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface *>(this)
+                   : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return obeys(list_) ? QStringList{toggleAction()} : QStringList();
+    }
+    void doAction(const QString &action) override
+    {
+        if (action == toggleAction() && obeys(list_))
+            list_->clickRow(row_);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QModelIndex index() const { return list_->model()->index(row_, 0); }
+
+    QPointer<BrandList> list_;
+    int row_;
+};
+
+// The brand list: its rows are its children, made as a reader asks for them, so that a list of
+// millions costs nothing until it is read.
+class AccessibleBrandList : public QAccessibleWidget
+{
+public:
+    explicit AccessibleBrandList(BrandList *list) : QAccessibleWidget(list, QAccessible::List) {}
+    ~AccessibleBrandList() override
+    {
+        for (const QAccessible::Id id : std::as_const(rows_))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return list()->model()->rowCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        if (const auto made = rows_.constFind(index); made != rows_.cend())
+            return QAccessible::accessibleInterface(*made);
+        auto *row = new AccessibleBrandRow(list(), index);
+        rows_.insert(index, QAccessible::registerAccessibleInterface(row));
+        return row;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *row = dynamic_cast<const AccessibleBrandRow *>(child);
+        return row && row->list() == list() ? row->row() : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QModelIndex at = list()->indexAt(list()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return at.isValid() ? child(at.row()) : nullptr;
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const QModelIndex current = list()->currentIndex();
+        return list()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
+    }
+
+private:
+    BrandList *list() const { return static_cast<BrandList *>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> rows_;
+};
+
 } // namespace
 
 bool isWhollyCovered(const QWidget *widget)
@@ -394,6 +512,8 @@ QAccessibleInterface *accessibleWindowFactory(const QString &, QObject *object)
         return new AccessibleButton(push, QAccessible::Button);
     if (auto *frame = qobject_cast<QGroupBox *>(widget))
         return new AccessibleFrame(frame);
+    if (auto *list = qobject_cast<BrandList *>(widget))
+        return new AccessibleBrandList(list);
     return nullptr;
 }
 

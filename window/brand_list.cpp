@@ -174,6 +174,17 @@ bool BrandList::viewportEvent(QEvent *event)
     return QListView::viewportEvent(event);
 }
 
+void BrandList::clickRow(int row)
+{
+    const QModelIndex index = model_.index(row);
+    if (!index.isValid() || !selectionModel())
+        return;
+    const bool wasSelected = selectionModel()->isSelected(index);
+    setCurrentIndex(index);
+    if (wasSelected)
+        Q_EMIT selectedRowClicked();
+}
+
 int BrandList::count() const
 {
     return model_.count();

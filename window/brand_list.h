@@ -57,8 +57,8 @@ private:
 // is arithmetic, counted from the top row so that every row an int counts can be reached: the
 // view keeps nothing per row, where QListView keeps two positions a row and places every row
 // before its first paint. It overrides each QListView hook that would read that
-// per-row layout, to the same effect; the rest (keys, mouse, selection, accessibility) is
-// QListView's and QAbstractItemView's own.
+// per-row layout, to the same effect; the rest (keys, mouse, selection) is QListView's and
+// QAbstractItemView's own. Its rows' accessible interfaces are the window's (accessibility.h).
 class BrandList : public QListView
 {
     Q_OBJECT
@@ -76,6 +76,14 @@ public:
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
 
+    // What a left click on the row does to the selection: the row becomes current and selected.
+    // On the row already selected that changes nothing, so the list says so for the Click.
+    void clickRow(int row);
+
+Q_SIGNALS:
+    void selectedRowClicked();
+
+public:
     QRect visualRect(const QModelIndex &index) const override;
     QModelIndex indexAt(const QPoint &point) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
