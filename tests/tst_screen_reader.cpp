@@ -6,11 +6,14 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -138,6 +141,112 @@ private:
     QProcess launcher_;
     QString address_;
     std::unique_ptr<QDBusConnection> bus_;
+};
+
+// What the registry takes to hand a screen reader the program's keys (RegisterKeystrokeListener):
+// the keys wanted, none for all of them, and how they are handed over.
+struct KeyDefinition
+{
+    int keycode = 0;
+    int keysym = 0;
+    QString keystring;
+    int unused = 0;
+};
+QDBusArgument &operator<<(QDBusArgument &arg, const KeyDefinition &key)
+{
+    arg.beginStructure();
+    arg << key.keycode << key.keysym << key.keystring << key.unused;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, KeyDefinition &key)
+{
+    arg.beginStructure();
+    arg >> key.keycode >> key.keysym >> key.keystring >> key.unused;
+    arg.endStructure();
+    return arg;
+}
+struct ListenerMode
+{
+    bool synchronous = true; // asked before the program acts on the key
+    bool preemptive = true;  // and may keep it
+    bool global = false;     // the keys the program reports, not the whole desktop's
+};
+QDBusArgument &operator<<(QDBusArgument &arg, const ListenerMode &mode)
+{
+    arg.beginStructure();
+    arg << mode.synchronous << mode.preemptive << mode.global;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, ListenerMode &mode)
+{
+    arg.beginStructure();
+    arg >> mode.synchronous >> mode.preemptive >> mode.global;
+    arg.endStructure();
+    return arg;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(KeyDefinition)
+Q_DECLARE_METATYPE(ListenerMode)
+
+namespace {
+
+// A screen reader's hold on keys, as Orca keeps its own: the registry asks it about each key the
+// program receives, before the program acts on it, and a key it keeps never reaches the program.
+class KeyClaim : public QDBusVirtualObject
+{
+public:
+    static constexpr auto Path = "/shoeshop/test/keys";
+
+    explicit KeyClaim(int keptKeysym) : kept_(keptKeysym) {}
+
+    // Registers the claim with the registry; the reason when it is refused.
+    std::optional<QString> registerOn(QDBusConnection &bus)
+    {
+        qDBusRegisterMetaType<KeyDefinition>();
+        qDBusRegisterMetaType<QList<KeyDefinition>>();
+        qDBusRegisterMetaType<ListenerMode>();
+        if (!bus.registerVirtualObject(QString::fromLatin1(Path), this))
+            return u"cannot offer a key listener on the bus"_s;
+        const uint pressed = 1u << 0, released = 1u << 1;
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            Registry, u"/org/a11y/atspi/registry/deviceeventcontroller"_s,
+            u"org.a11y.atspi.DeviceEventController"_s, u"RegisterKeystrokeListener"_s);
+        message << QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(Path)))
+                << QVariant::fromValue(QList<KeyDefinition>()) << uint(0)
+                << uint(pressed | released) << QVariant::fromValue(ListenerMode());
+        // The registry answers false even as it registers (at-spi2-core 2.46): only an error
+        // means no.
+        const QDBusMessage reply = bus.call(message);
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            return u"the registry refused a key listener: "_s + reply.errorMessage();
+        return std::nullopt;
+    }
+
+    QList<int> heard; // the keysym of each key asked about, pressed and released
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.member() != u"NotifyEvent")
+            return false;
+        // (type, keysym, ...): the rest is of no use here.
+        const auto arg = message.arguments().value(0).value<QDBusArgument>();
+        uint type = 0;
+        int keysym = 0;
+        arg.beginStructure();
+        arg >> type >> keysym;
+        arg.endStructure();
+        heard << keysym;
+        connection.send(message.createReply(keysym == kept_));
+        return true;
+    }
+    QString introspect(const QString &) const override { return {}; }
+
+private:
+    int kept_;
 };
 
 // One event as the listener heard it.
@@ -430,6 +539,43 @@ private Q_SLOTS:
         }
         QCOMPARE(lines, QStringList({u"YOUR PURCHASE TODAY TOTALS: \n$300.00"_s,
                                      u"THANKS VERY MUCH FOR SHOPPING WITH US!"_s}));
+    }
+
+    // A screen reader hears keys before the window acts on them: keypad Enter, kept by Orca for
+    // its "where am I", does not press CALCULATE; Return, which it lets pass, does.
+    void keysAScreenReaderKeepsNeverReachTheWindow()
+    {
+        startProgram();
+        if (QTest::currentTestFailed())
+            return;
+        chooseByActions();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(find(root(), RolePushButton, u"CALCULATE"_s));
+        const int KP_Enter = 0xff8d, Down = 0xff54, Return = 0xff0d;
+        KeyClaim claim(KP_Enter);
+        if (const auto why = claim.registerOn(buses_->bus()))
+            QSKIP(qPrintable(*why));
+        const auto cleanup = qScopeGuard(
+            [&] { buses_->bus().unregisterObject(QString::fromLatin1(KeyClaim::Path)); });
+
+        // The program asks about each key in turn and acts on those let pass in the order they
+        // came, so once Down has moved the brand the kept Enter would have pressed CALCULATE. No
+        // call of the test's may wait meanwhile: the registry's questions must find it listening.
+        const qsizetype heard = listener_->events.size();
+        QVERIFY(display_->xdotool({u"key"_s, u"KP_Enter"_s, u"Down"_s}));
+        QVERIFY2(QTest::qWaitFor([&] { return claim.heard.size() >= 4; }, 10000),
+                 "the program did not hand its keys to the screen reader");
+        QCOMPARE(claim.heard, QList<int>({KP_Enter, KP_Enter, Down, Down}));
+        QVERIFY2(waitForEvent(u"focused"_s, RoleListItem, heard), "Down did not reach the list");
+        QVERIFY2(!find(root(), RoleNotification, QString()),
+                 "the kept keypad Enter pressed CALCULATE: the checkout shows");
+
+        const qsizetype beforeReturn = listener_->events.size();
+        QVERIFY(display_->xdotool({u"key"_s, u"Return"_s}));
+        QVERIFY2(waitForEvent(u"showing"_s, RoleNotification, beforeReturn),
+                 "Return did not press CALCULATE");
+        QVERIFY(claim.heard.contains(Return));
     }
 
     // The checkout's news leaves once the pause is over, when the program can answer the
