@@ -11,10 +11,14 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
+#include <QList>
+#include <QMessageLogger>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +99,48 @@ QString usage()
            "  2  the command line was not understood\n"_s;
 }
 
+// What Qt said about its window system while it started: categories are kept by pointer, as Qt's
+// own are static.
+struct HeldMessage
+{
+    QtMsgType type;
+    const char *category;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+QtMessageHandler handlerBeforeStart = nullptr;
+
+void holdWindowSystemMessages(QtMsgType type, const QMessageLogContext &context,
+                              const QString &text)
+{
+    const QByteArrayView category(context.category ? context.category : "");
+    if (type == QtFatalMsg) {
+        // Where a platform started to open and failed, it said why, and Qt's plugin loader then
+        // only that it failed; where none was found, the loader's word is all there is.
+        QStringList platform, loader;
+        for (const HeldMessage &held : std::as_const(heldMessages)) {
+            if (held.type == QtDebugMsg || held.type == QtInfoMsg)
+                continue;
+            (QByteArrayView(held.category) == "qt.qpa.plugin" ? loader : platform) << held.text;
+        }
+        const QStringList &reasons = platform.isEmpty() ? loader : platform;
+        const QString reason =
+            reasons.isEmpty() ? u"no window system could be started"_s : reasons.join(u"; "_s);
+        print(stderr, u"shoeshop: cannot open the window: "_s + reason +
+                          u"\nStart it from a desktop session, or name a display with -display "
+                          "or a platform with -platform.\n"_s);
+        std::_Exit(1);
+    }
+    if (category.startsWith("qt.qpa.")) {
+        heldMessages.append({type, context.category, text});
+        return;
+    }
+    if (handlerBeforeStart)
+        handlerBeforeStart(type, context, text);
+    else
+        qt_message_output(type, context, text);
+}
+
 int refuse(const QString &what)
 {
     print(stderr, u"shoeshop: "_s + what + u"\nTry 'shoeshop --help' for more information.\n"_s);
@@ -164,6 +210,34 @@ void prepareApplication(QApplication &app)
     // The title bar's size only: every image added here is decoded before the first paint, and
     // desktops take the large icon from the installed theme.
     app.setWindowIcon(QIcon(u":/shoeshop/shoeshop-32.png"_s));
+}
+
+WindowSystemStart::WindowSystemStart()
+{
+    handlerBeforeStart = qInstallMessageHandler(holdWindowSystemMessages);
+}
+
+WindowSystemStart::~WindowSystemStart()
+{
+    qInstallMessageHandler(handlerBeforeStart);
+    for (const HeldMessage &held : std::exchange(heldMessages, {})) {
+        const QMessageLogger log(nullptr, 0, nullptr, held.category);
+        switch (held.type) {
+        case QtDebugMsg:
+            log.debug("%ls", qUtf16Printable(held.text));
+            break;
+        case QtInfoMsg:
+            log.info("%ls", qUtf16Printable(held.text));
+            break;
+        case QtWarningMsg:
+            log.warning("%ls", qUtf16Printable(held.text));
+            break;
+        case QtCriticalMsg:
+        case QtFatalMsg:
+            log.critical("%ls", qUtf16Printable(held.text));
+            break;
+        }
+    }
 }
 
 } // namespace shoeshop

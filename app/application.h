@@ -22,4 +22,17 @@ QString installedSample();
 
 void prepareApplication(QApplication &app);
 
+// While it lives, Qt's messages about opening the window system are held back. Where no window
+// system can be opened, Qt would end with an abort and advice to reinstall: this ends the
+// program with status 1 and one message giving Qt's reason, such as a display that cannot be
+// reached. Where it opens, the messages held are passed on as they came.
+class WindowSystemStart
+{
+public:
+    WindowSystemStart();
+    ~WindowSystemStart();
+    WindowSystemStart(const WindowSystemStart &) = delete;
+    WindowSystemStart &operator=(const WindowSystemStart &) = delete;
+};
+
 } // namespace shoeshop

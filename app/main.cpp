@@ -7,12 +7,15 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
     if (const auto status = shoeshop::answerCommandLine(argc, argv))
         return *status;
+    std::optional<shoeshop::WindowSystemStart> windowSystemStart(std::in_place);
     QApplication app(argc, argv);
+    windowSystemStart.reset();
     shoeshop::prepareApplication(app);
     // Building the window allocates as the catalogue's read does: running out
     // of memory there ends start-up with a message too, not an abort.

@@ -56,6 +56,17 @@ private Q_SLOTS:
             << QStringList{} << u"none"_s << QString() << 1 << true
             << u"shoeshop: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is set."_s
             << u"-platform"_s;
+        // Qt itself would end with an abort and advice to reinstall.
+        QTest::newRow("a display that cannot be reached")
+            << QStringList{u"-platform"_s, u"xcb"_s, u"-display"_s, u":65432"_s} << QString()
+            << QString() << 1 << true
+            << u"shoeshop: cannot open the window: could not connect to display :65432"_s
+            << u"-platform"_s;
+        QTest::newRow("a platform that does not exist")
+            << QStringList{} << QString() << u"nonesuch"_s << 1 << true
+            << u"shoeshop: cannot open the window: Could not find the Qt platform plugin "
+               "\"nonesuch\" in \"\""_s
+            << u"-platform"_s;
         QTest::newRow("missing catalogue")
             << QStringList{} << u"none"_s << u"offscreen"_s << 1 << true
             << u"Cannot read the brand catalogue \"/VBFiles/VProg1/Shoes.Txt\": No such file or "
