@@ -568,8 +568,13 @@ private Q_SLOTS:
                  "the program did not hand its keys to the screen reader");
         QCOMPARE(claim.heard, QList<int>({KP_Enter, KP_Enter, Down, Down}));
         QVERIFY2(waitForEvent(u"focused"_s, RoleListItem, heard), "Down did not reach the list");
-        QVERIFY2(!find(root(), RoleNotification, QString()),
-                 "the kept keypad Enter pressed CALCULATE: the checkout shows");
+        if (find(root(), RoleNotification, QString())) {
+            // Qt waits 100 ms for the screen reader's answer, then hands the window every key it
+            // holds: on a machine too busy to answer in time, the kept key proves nothing.
+            if (program_->readAllStandardError().contains("QSpiApplication::keyEventError"))
+                QSKIP("the registry's answer came after Qt's 100 ms wait; the machine is too busy");
+            QFAIL("the kept keypad Enter pressed CALCULATE: the checkout shows");
+        }
 
         const qsizetype beforeReturn = listener_->events.size();
         QVERIFY(display_->xdotool({u"key"_s, u"Return"_s}));
