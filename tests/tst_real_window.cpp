@@ -81,7 +81,8 @@ class TestRealWindow : public QObject
                          QString::number(at.x()), QString::number(at.y()), u"click"_s, u"1"_s});
     }
 
-    // Waits until every check holds, then reports the first that does not.
+    // Waits until every check holds, then reports the first that does not. The wait is long: on
+    // a busy machine each screenshot alone can take a second.
     void expect(const test::VirtualDisplay &display, const QByteArray &window,
                 const QList<Check> &checks)
     {
@@ -94,7 +95,7 @@ class TestRealWindow : public QObject
             }
             return true;
         };
-        if (QTest::qWaitFor(allHold, 5000))
+        if (QTest::qWaitFor(allHold, 15000))
             return;
         for (const Check &check : checks) {
             const QColor seen = image.pixelColor(check.at);
