@@ -525,8 +525,9 @@ QAccessibleInterface *accessibleLabel(Surface *surface, const Label *label)
 
 void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged)
 {
-    // Cheap when nobody listens: the clock's hidden line changes every second.
-    if (!surfacesInUse().contains(surface))
+    // Nothing when nobody listens: the clock's line changes every second, and Qt asks for the
+    // surface's interface when the window shows, screen reader or not.
+    if (!QAccessible::isActive() || !surfacesInUse().contains(surface))
         return;
     const bool visible = label->isVisible();
     QMetaObject::invokeMethod(
