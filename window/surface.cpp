@@ -353,8 +353,15 @@ Surface::Batch::~Batch()
 {
     if (--surface_.batches_ > 0)
         return;
-    for (const QRect &rect : surface_.gathered_)
-        surface_.update(rect);
+    // One region: each update() call merges into the window's dirty region on its own.
+    if (surface_.gathered_.size() == 1) {
+        surface_.update(surface_.gathered_.front());
+    } else if (!surface_.gathered_.empty()) {
+        QRegion region;
+        for (const QRect &rect : surface_.gathered_)
+            region += rect;
+        surface_.update(region);
+    }
     surface_.gathered_.clear();
 }
 
@@ -363,6 +370,13 @@ void Surface::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const QRegion &dirty = event->region();
     const QColor back = toQColor(layout::WindowBack, palette());
+    // Setting a clip costs about as much as copying a hand's image: a clip already set is kept.
+    QRect clip;
+    const auto clipTo = [&painter, &clip](const QRect &rect) {
+        if (rect != clip)
+            painter.setClipRect(rect);
+        clip = rect;
+    };
     for (const QRect &rect : dirty) {
         // Under a label or the picture the window's own colour would only be painted over.
         const bool hidden = std::any_of(items_.begin(), items_.end(), [&rect](const auto &item) {
@@ -371,7 +385,7 @@ void Surface::paintEvent(QPaintEvent *event)
         // Clipped to the rectangle, the fill is a plain one instead of span by span through the
         // dirty region (a tick's hands and label make it several rectangles).
         if (!hidden) {
-            painter.setClipRect(rect);
+            clipTo(rect);
             painter.fillRect(rect, back);
         }
     }
@@ -380,15 +394,19 @@ void Surface::paintEvent(QPaintEvent *event)
             continue;
         const QRect bounds = item->bounds();
         QRect touched;
+        QRect whole; // the dirty rectangles that part lies in
         for (const QRect &rect : dirty) {
             const QRect part = rect & bounds;
-            if (!part.isEmpty() && item->paintsWithin(part) && !isCovered(*item, part))
+            if (!part.isEmpty() && item->paintsWithin(part) && !isCovered(*item, part)) {
                 touched |= part;
+                whole |= rect;
+            }
         }
         if (touched.isEmpty())
             continue;
-        // Clipped to the item, the clip is mostly one rectangle, which paints much faster.
-        painter.setClipRect(touched);
+        // Clipped to the item, the clip is mostly one rectangle, which paints much faster; items
+        // that keep to their bounds share the dirty rectangle's clip, as the hands do on a tick.
+        clipTo(item->staysInBounds() ? whole : touched);
         item->paint(painter);
     }
 }

@@ -41,6 +41,9 @@ public:
     // Whether painting the item changes any pixel of `rect`; a transparent shape only has its
     // border to paint.
     virtual bool paintsWithin(const QRect &rect) const { return bounds().intersects(rect); }
+    // Whether paint() leaves every pixel outside bounds() as it was, whatever the clip: the
+    // surface may then paint the item under a clip it already has set.
+    virtual bool staysInBounds() const { return false; }
     virtual void paint(QPainter &painter) const = 0;
 
 protected:
@@ -112,6 +115,8 @@ public:
     void setX2(float x);
     void setY2(float y);
     QRect bounds() const override;
+    // A hand's image is transparent beyond its stroke, which the bounds' margin holds.
+    bool staysInBounds() const override { return true; }
     void paint(QPainter &painter) const override;
 
 private:
