@@ -297,9 +297,11 @@ bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text,
     struct Run
     {
         qsizetype first, last;
-        QRect box; // device pixels
+        QRect box;        // device pixels
+        const Cell *cell; // of a run of one glyph
     };
     QVarLengthArray<Run, 64> runs;
+    const qsizetype known = cells_.size();
     for (qsizetype i = 0; i < n; ++i) {
         const Cell &c = cell(&placed_[i], 1);
         if (c.pixels.isNull())
@@ -311,7 +313,12 @@ bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text,
             box |= runs.back().box;
             runs.removeLast();
         }
-        runs.append({first, i, box});
+        runs.append({first, i, box, &c});
+    }
+    // A glyph drawn for the first time may have moved the kept ones.
+    if (cells_.size() != known) {
+        for (Run &r : runs)
+            r.cell = &cell(&placed_[r.first], 1);
     }
     // The label's pixels are kept between paints: only where the last text lay is cleared.
     const QRect device(QPoint(int(rect.x() * ratio_ + t.dx()), int(rect.y() * ratio_ + t.dy())),
@@ -337,7 +344,7 @@ bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text,
         std::fill_n(reinterpret_cast<QRgb *>(bits + y * stride) + inked_.left(), inked_.width(),
                     back_);
     for (Run &r : runs) {
-        const Cell *c = &cell(&placed_[r.first], 1);
+        const Cell *c = r.cell;
         if (r.last > r.first) {
             c = &cell(&placed_[r.first], r.last - r.first + 1);
             r.box =
@@ -348,7 +355,8 @@ bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text,
         const qsizetype bytes = qsizetype(c->pixels.width()) * 4;
         const uchar *from = c->pixels.constBits();
         const qsizetype fromStride = c->pixels.bytesPerLine();
-        for (int y = 0; y < c->pixels.height(); ++y)
+        const int rows = c->pixels.height();
+        for (int y = 0; y < rows; ++y)
             std::memcpy(bits + (to.y() + y) * stride + qsizetype(to.x()) * 4, from + y * fromStride,
                         bytes);
     }
