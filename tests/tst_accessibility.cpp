@@ -265,33 +265,47 @@ private Q_SLOTS:
             QCOMPARE(box->isChecked(), widget->isVisible());
     }
 
-    // A brand row's action is a click on the row: the row becomes current and selected, and the
-    // list's Click runs, on the brand already chosen too.
+    // A brand row's action, or choosing its row through the list's table, is a click on the row:
+    // the row becomes current and selected, and the list's Click runs, on the brand already
+    // chosen too.
     void aBrandRowsActionIsAClickOnIt_data()
     {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("throughTheTable");
         const QStringList reordered{u"brand 0"_s,    u"ADULTS"_s,    u"style 0"_s,
                                     u"quantity 1"_s, u"calculate"_s, u"re-order"_s};
-        QTest::newRow("a brand at start") << QStringList{} << 1;
-        QTest::newRow("the brand already chosen, after a re-order") << reordered << 0;
-        QTest::newRow("another brand, after a re-order") << reordered << 1;
+        QTest::newRow("a brand at start") << QStringList{} << 1 << false;
+        QTest::newRow("the brand already chosen, after a re-order") << reordered << 0 << false;
+        QTest::newRow("another brand, after a re-order") << reordered << 1 << false;
+        QTest::newRow("the table: the brand already chosen, after a re-order")
+            << reordered << 0 << true;
+        QTest::newRow("the table: a brand at start") << QStringList{} << 1 << true;
     }
 
     void aBrandRowsActionIsAClickOnIt()
     {
         QFETCH(QStringList, before);
         QFETCH(int, row);
+        QFETCH(bool, throughTheTable);
 
         auto window = startWindow();
         test::actAll(*window, before);
         const Controls &c = window->controls();
         QVERIFY(!test::seen(*window, u"frmSize"_s).visible);
-        QAccessibleInterface *item = QAccessible::queryAccessibleInterface(c.lstBrands)->child(row);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(c.lstBrands);
+        QAccessibleInterface *item = list->child(row);
         QVERIFY(item && item->actionInterface());
         QCOMPARE(item->actionInterface()->actionNames(),
                  QStringList{QAccessibleActionInterface::toggleAction()});
-        item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        if (throughTheTable) {
+            QVERIFY(list->tableInterface());
+            QCOMPARE(list->tableInterface()->cellAt(row, 0), item);
+            QVERIFY(list->tableInterface()->selectRow(row));
+            QCOMPARE(list->tableInterface()->selectedRows(), QList<int>{row});
+        } else {
+            item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
 
         QVERIFY(test::seen(*window, u"frmSize"_s).visible);
         QCOMPARE(c.lstBrands->currentIndex().row(), row);

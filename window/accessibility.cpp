@@ -361,7 +361,9 @@ public:
 // A row of the brand list. Made here rather than by Qt's item-view interface, whose action on a
 // row selects it without making it current, and on the brand already selected does nothing at
 // all, so that after a re-order a tool could not start the next order with the same brand.
-class AccessibleBrandRow : public QAccessibleInterface, public QAccessibleActionInterface
+class AccessibleBrandRow : public QAccessibleInterface,
+                           public QAccessibleActionInterface,
+                           public QAccessibleTableCellInterface
 {
 public:
     AccessibleBrandRow(BrandList *list, int row) : list_(list), row_(row) {}
@@ -406,9 +408,11 @@ public:
     }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface
-                   ? static_cast<QAccessibleActionInterface *>(this)
-                   : nullptr;
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        return nullptr;
     }
 
     QStringList actionNames() const override
@@ -422,6 +426,15 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
+    bool isSelected() const override { return list_->selectionModel()->isSelected(index()); }
+    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int rowIndex() const override { return row_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface *table() const override { return parent(); }
+
 private:
     QModelIndex index() const { return list_->model()->index(row_, 0); }
 
@@ -430,8 +443,9 @@ private:
 };
 
 // The brand list: its rows are its children, made as a reader asks for them, so that a list of
-// millions costs nothing until it is read.
-class AccessibleBrandList : public QAccessibleWidget
+// millions costs nothing until it is read. It is a table of one column, as Qt's item views are:
+// that tells a reader that the list manages its rows and they need not be walked.
+class AccessibleBrandList : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
     explicit AccessibleBrandList(BrandList *list) : QAccessibleWidget(list, QAccessible::List) {}
@@ -467,6 +481,61 @@ public:
         const QModelIndex current = list()->currentIndex();
         return list()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
     }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessibleInterface *caption() const override { return nullptr; }
+    QAccessibleInterface *summary() const override { return nullptr; }
+    QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        return column == 0 ? child(row) : nullptr;
+    }
+    int selectedCellCount() const override { return selectedRowCount(); }
+    QList<QAccessibleInterface *> selectedCells() const override
+    {
+        QList<QAccessibleInterface *> cells;
+        for (const int row : selectedRows())
+            cells << child(row);
+        return cells;
+    }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return childCount(); }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        for (const QModelIndex &index : list()->selectionModel()->selectedIndexes())
+            rows << index.row();
+        return rows;
+    }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override
+    {
+        return list()->selectionModel()->isRowSelected(row, QModelIndex());
+    }
+    // Choosing a brand through the table is a click on its row; the one chosen stays chosen,
+    // as it does for the mouse and the keys.
+    bool selectRow(int row) override
+    {
+        if (!obeys(list()) || row < 0 || row >= childCount())
+            return false;
+        list()->clickRow(row);
+        return true;
+    }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    // Rows are named by their number, which the list keeps: what a change leaves beyond the end
+    // stops being valid by itself.
+    void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
     BrandList *list() const { return static_cast<BrandList *>(widget()); }
