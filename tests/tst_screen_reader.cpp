@@ -460,6 +460,17 @@ class TestScreenReader : public QObject
         }
     }
 
+    // The program started and a whole order chosen by actions, up to CALCULATE; false where the
+    // test cannot go on.
+    bool startWithAnOrderChosen()
+    {
+        startProgram();
+        if (QTest::currentTestFailed())
+            return false;
+        chooseByActions();
+        return !QTest::currentTestFailed();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -519,11 +530,7 @@ private Q_SLOTS:
     // the thanks are then in the tree, in a notification that shows.
     void anOrderByActionsAlone()
     {
-        startProgram();
-        if (QTest::currentTestFailed())
-            return;
-        chooseByActions();
-        if (QTest::currentTestFailed())
+        if (!startWithAnOrderChosen())
             return;
         const auto calculate = find(root(), RolePushButton, u"CALCULATE"_s);
         QVERIFY(calculate);
@@ -545,11 +552,7 @@ private Q_SLOTS:
     // its "where am I", does not press CALCULATE; Return, which it lets pass, does.
     void keysAScreenReaderKeepsNeverReachTheWindow()
     {
-        startProgram();
-        if (QTest::currentTestFailed())
-            return;
-        chooseByActions();
-        if (QTest::currentTestFailed())
+        if (!startWithAnOrderChosen())
             return;
         QVERIFY(find(root(), RolePushButton, u"CALCULATE"_s));
         const int KP_Enter = 0xff8d, Down = 0xff54, Return = 0xff0d;
@@ -588,11 +591,7 @@ private Q_SLOTS:
     // for its answer, then the notification showing with both lines in it.
     void theCheckoutIsHeardAfterThePause()
     {
-        startProgram();
-        if (QTest::currentTestFailed())
-            return;
-        chooseByActions();
-        if (QTest::currentTestFailed())
+        if (!startWithAnOrderChosen())
             return;
         const auto calculate = find(root(), RolePushButton, u"CALCULATE"_s);
         QVERIFY(calculate);
