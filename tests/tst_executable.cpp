@@ -149,14 +149,9 @@ private Q_SLOTS:
         if (!display.isRunning())
             QSKIP("Xvfb and xdotool are needed to watch the real program start");
         QTemporaryDir dir;
-        QFile catalogue(dir.filePath(u"Shoes.Txt"_s));
-        QVERIFY(catalogue.open(QIODevice::WriteOnly));
-        catalogue.write("ADIDAS\r\nPUMA\r\n");
-        catalogue.close();
-
         QProcess program;
         const QByteArray window =
-            display.startProgram(program, catalogue.fileName(), u"TARVELLINO"_s);
+            display.startProgram(program, dir, "ADIDAS\r\nPUMA\r\n", u"TARVELLINO"_s);
         if (window.isEmpty() && shoeshop::test::VirtualDisplay::noPrivateView(program))
             QSKIP("no private mount namespace can be made here");
         QVERIFY2(!window.isEmpty(), "the window did not appear");

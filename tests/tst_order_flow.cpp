@@ -764,14 +764,10 @@ private Q_SLOTS:
         if (!display.isRunning())
             QSKIP("Xvfb and xdotool are needed to watch the real program end");
 
-        const QString catalogue = dir_.filePath(u"real.txt"_s);
-        QFile file(catalogue);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("ADIDAS\r\nNIKE\r\n");
-        file.close();
-
+        QTemporaryDir dir;
         QProcess program;
-        const QByteArray id = display.startProgram(program, catalogue, u"TARVELLINO"_s);
+        const QByteArray id =
+            display.startProgram(program, dir, "ADIDAS\r\nNIKE\r\n", u"TARVELLINO"_s);
         if (id.isEmpty() && test::VirtualDisplay::noPrivateView(program))
             QSKIP("no private mount namespace can be made here");
         QVERIFY2(!id.isEmpty(), "the window did not appear");

@@ -5,7 +5,6 @@
 #include "window/units.h"
 
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -114,15 +113,9 @@ private Q_SLOTS:
         if (!display.isRunning())
             QSKIP("Xvfb and xdotool are needed to run the real program");
         QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString catalogue = dir.filePath(u"brands.txt"_s);
-        QFile file(catalogue);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("ADIDAS\r\nASICS\r\nBROOKS\r\n");
-        file.close();
-
         QProcess program;
-        const QByteArray window = display.startProgram(program, catalogue, u"TARVELLINO"_s);
+        const QByteArray window =
+            display.startProgram(program, dir, "ADIDAS\r\nASICS\r\nBROOKS\r\n", u"TARVELLINO"_s);
         if (window.isEmpty() && test::VirtualDisplay::noPrivateView(program))
             QSKIP("no private mount namespace can be made here");
         QVERIFY2(!window.isEmpty(), "the window did not appear");

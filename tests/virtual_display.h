@@ -2,8 +2,11 @@
 // and xdotool to find windows and press keys on it.
 #pragma once
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -90,6 +93,18 @@ public:
         if (!program.waitForStarted())
             return {};
         return waitForWindow(title);
+    }
+
+    // As above, with a catalogue holding `bytes`, written into `dir`.
+    QByteArray startProgram(QProcess &program, const QTemporaryDir &dir, QByteArrayView bytes,
+                            const QString &title) const
+    {
+        QFile file(dir.filePath(QStringLiteral("Shoes.Txt")));
+        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes.data(), bytes.size()) != bytes.size())
+            return {};
+        file.close();
+        return startProgram(program, file.fileName(), title);
     }
 
     // Whether the program could not start for want of a private mount namespace here.
