@@ -353,15 +353,8 @@ Surface::Batch::~Batch()
 {
     if (--surface_.batches_ > 0)
         return;
-    // One region: each update() call merges into the window's dirty region on its own.
-    if (surface_.gathered_.size() == 1) {
-        surface_.update(surface_.gathered_.front());
-    } else if (!surface_.gathered_.empty()) {
-        QRegion region;
-        for (const QRect &rect : surface_.gathered_)
-            region += rect;
-        surface_.update(region);
-    }
+    for (const QRect &rect : surface_.gathered_)
+        surface_.update(rect);
     surface_.gathered_.clear();
 }
 
