@@ -226,6 +226,12 @@ void Line::moveTip(float x, float y)
 {
     if (x == x2_ && y == y2_)
         return;
+    // A hidden hand has no place on the screen to repaint: the clock ticks hidden for hours.
+    if (!isVisible()) {
+        x2_ = x;
+        y2_ = y;
+        return;
+    }
     const QRect was = bounds();
     x2_ = x;
     y2_ = y;
