@@ -398,7 +398,7 @@ public:
         QAccessible::State s;
         s.selectable = true;
         s.focusable = true;
-        s.selected = list_->selectionModel()->isSelected(index());
+        s.selected = isSelected();
         s.focused = list_->currentIndex() == index();
         s.disabled = !list_->isEnabled();
         s.invisible = !list_->isVisible();
