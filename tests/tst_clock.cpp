@@ -301,9 +301,13 @@ private Q_SLOTS:
         }
         QVERIFY(!painted.isEmpty());
         QCOMPARE(painted - clockArea(c), QRegion());
-        for (const QRect &moved :
-             {secondWas, c.LineSecond->bounds(), minuteWas, c.LineMinute->bounds(), hourWas,
-              c.LineHour->bounds(), c.lblTime->bounds()})
+        // The new line is drawn over the old one: the rows of one line of the label's text.
+        const QRect label = c.lblTime->bounds();
+        const QRect line(
+            label.topLeft(),
+            QSize(label.width(), QFontMetrics(windowFont(c.lblTime->spec().font)).height()));
+        for (const QRect &moved : {secondWas, c.LineSecond->bounds(), minuteWas,
+                                   c.LineMinute->bounds(), hourWas, c.LineHour->bounds(), line})
             QCOMPARE(QRegion(moved) - painted, QRegion());
     }
 
@@ -318,7 +322,37 @@ private Q_SLOTS:
         for (int s = 55; s < 65; ++s) {
             clock::Timer1_Timer(c, at(10, 59, 0).addSecs(s));
             log.flush();
+            compareScreenWithFreshPaint(*window, clockArea(c));
         }
+    }
+
+    // A new line is repainted only in the rows where the last one lay; one that no longer fits
+    // those rows, broken in two or taller, is painted whole all the same.
+    void aLineThatLeavesItsRowsIsPaintedWhole_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("broken in two") << u"12/13/26 10:15:00 AM in the morning, Sunday"_s;
+        QTest::newRow("two lines") << u"12/13/26\r\n10:15:00 AM"_s;
+        QTest::newRow("a taller face") << u"10:15:00 \u4e0a\u5348 \u00c5\u00c7"_s;
+    }
+
+    void aLineThatLeavesItsRowsIsPaintedWhole()
+    {
+        QFETCH(QString, caption);
+        auto window = startWindow(true);
+        Controls &c = window->controls();
+        test::actAll(*window, {u"brand 0"_s, u"ADULTS"_s});
+        PaintLog log(window->window());
+        clock::Timer1_Timer(c, at(10, 14, 59));
+        log.flush();
+        c.lblTime->setCaption([caption] { return caption; });
+        log.flush();
+        QCoreApplication::processEvents(); // the label asks again for what it could not paint
+        log.flush();
+        compareScreenWithFreshPaint(*window, clockArea(c));
+        // And the next line, back in one, clears the rest.
+        clock::Timer1_Timer(c, at(10, 15, 1));
+        log.flush();
         compareScreenWithFreshPaint(*window, clockArea(c));
     }
 

@@ -34,7 +34,7 @@ QImage render(const QString &text, qreal ratio, TextCells *cells, bool *fromCell
     painter.setClipRect(Placed);
     painter.setFont(windowFont(layout::FontRole::Bold1125));
     painter.setPen(Qt::black);
-    const bool drawn = cells && cells->paint(painter, Placed, text, Back);
+    const bool drawn = cells && cells->paint(painter, Placed, text, Back, Placed);
     if (!drawn) {
         painter.fillRect(Placed, QColor::fromRgba(Back));
         painter.drawText(Placed, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
@@ -96,6 +96,31 @@ private Q_SLOTS:
 
     // Text the cells cannot promise to draw as drawText does goes to drawText, and looks the
     // same for it.
+    // What stayed since the last line is copied whole; where a glyph of it meets a glyph that
+    // changed, the two are drawn together, one over the other, as drawText blends them.
+    void keptPartsMeetingChangedGlyphs_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("a hyphen and a one")
+            << QStringList{u"08-0 1"_s, u"08-1 1"_s, u"08-2 1"_s, u"08-1 1"_s} << 1.0;
+        QTest::newRow("a one and a hyphen")
+            << QStringList{u"2-11 1"_s, u"2-12 1"_s, u"3-13 1"_s, u"4-14 1"_s} << 1.0;
+    }
+
+    void keptPartsMeetingChangedGlyphs()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(qreal, ratio);
+        TextCells cells;
+        for (const QString &text : lines) {
+            bool drawn = false;
+            QVERIFY2(render(text, ratio, &cells, &drawn) == render(text, ratio, nullptr),
+                     qPrintable(text));
+            QVERIFY(drawn);
+        }
+    }
+
     void leavesOtherTextToDrawText_data()
     {
         QTest::addColumn<QString>("text");

@@ -139,8 +139,16 @@ void Shape::paint(QPainter &painter) const
 }
 
 Label::Label(Surface *surface, const layout::ControlSpec &spec)
-    : SurfaceItem(surface, spec), caption_(spec.caption.toString()), font_(windowFont(spec.font))
+    : SurfaceItem(surface, spec), caption_(spec.caption.toString()), font_(windowFont(spec.font)),
+      // A glyph's antialiased edge may reach a pixel beyond the line on either side.
+      lineRows_(QFontMetrics(font_).height() + 2)
 {
+}
+
+QRect Label::lineBand() const
+{
+    const QRect r = bounds();
+    return QRect(r.x(), r.y(), r.width(), std::min(r.height(), lineRows_));
 }
 
 void Label::setBackColor(Colour colour)
@@ -157,7 +165,7 @@ void Label::setCaption(const QString &caption)
     if (caption_ == caption)
         return;
     caption_ = caption;
-    changed();
+    changed(banded_ ? lineBand() : bounds());
     notifyLabelChanged(surface_, this, true);
 }
 
@@ -201,8 +209,12 @@ void Label::paint(QPainter &painter) const
     painter.setFont(font_);
     painter.setPen(textColour());
     // The clock's line changes every second: the label is drawn from glyphs kept from earlier ones.
-    if (cells_.paint(painter, r, caption(), back.rgba()))
+    banded_ = cells_.paint(painter, r, caption(), back.rgba(), lineBand());
+    if (banded_)
         return;
+    // A line that broke or left the band where the last one lay was given only the band.
+    if (painter.hasClipping() && !painter.clipBoundingRect().contains(QRectF(r)))
+        surface_->update(r);
     painter.fillRect(r, back);
     if (caption_.isEmpty())
         return;

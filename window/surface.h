@@ -97,11 +97,16 @@ protected:
     void visibilityChanged() override;
 
 private:
+    void setCaption(const QString &caption, const QRect &repaint);
+    // Where one line of the caption inks: a new line there needs only these rows repainted.
+    QRect lineBand() const;
     Colour back_ = spec_.back;
     mutable QString caption_;
     mutable std::function<QString()> pending_;
     QFont font_;
+    int lineRows_;
     mutable TextCells cells_;
+    mutable bool banded_ = false; // the caption painted last lies within the line's band
 };
 
 class Line : public SurfaceItem

@@ -4,7 +4,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +63,19 @@ qint64 quarter(qint64 fixed)
     return ((fixed & 63) + 1) >> 4;
 }
 
+// Pixels copied whole, `to` in the destination's pixels.
+void copyPixels(const QImage &from, QImage &into, QPoint to)
+{
+    const qsizetype bytes = qsizetype(from.width()) * 4;
+    const qsizetype fromStride = from.bytesPerLine();
+    const qsizetype intoStride = into.bytesPerLine();
+    const uchar *source = from.constBits();
+    uchar *target = into.bits() + to.y() * intoStride + qsizetype(to.x()) * 4;
+    for (const uchar *end = source + from.height() * fromStride; source != end;
+         source += fromStride, target += intoStride)
+        std::memcpy(target, source, bytes);
+}
+
 struct Shaped
 {
     QRawFont raw;
@@ -117,6 +129,8 @@ bool TextCells::sameSetting(QPainter &painter, QRgb back)
     pairs_.clear();
     cells_.clear();
     clusters_.clear();
+    parts_.clear();
+    last_.clear();
     raw_ = QRawFont();
     font_ = painter.font();
     pen_ = pen;
@@ -227,10 +241,10 @@ const TextCells::Cell &TextCells::cell(const Placed *glyphs, qsizetype count)
     if (count == 1) {
         const quint64 key =
             (quint64(glyphs[0].glyph) << 16) | (quarter(glyphs[0].x) << 8) | quarter(glyphs[0].y);
-        const auto found = cells_.constFind(key);
-        if (found != cells_.cend())
-            return *found;
-        return *cells_.insert(key, draw(glyphs, count));
+        const auto found = cells_.find(key);
+        if (found != cells_.end())
+            return found->second;
+        return cells_.emplace(key, draw(glyphs, count)).first->second;
     }
     // Glyphs whose pixels meet are kept together, as drawn one over the other.
     QByteArray key;
@@ -242,45 +256,153 @@ const TextCells::Cell &TextCells::cell(const Placed *glyphs, qsizetype count)
                                  (((glyphs[i].y - baseY) >> 6) << 3) | quarter(glyphs[i].y)};
         key.append(reinterpret_cast<const char *>(fields), sizeof fields);
     }
-    const auto found = clusters_.constFind(key);
-    if (found != clusters_.cend())
-        return *found;
-    // Runs of touching glyphs are few in a face that spaces its characters; a bound keeps an
-    // odd face from growing this for ever.
-    if (clusters_.size() >= 1024)
-        clusters_.clear();
-    return *clusters_.insert(key, draw(glyphs, count));
+    const auto found = clusters_.find(key);
+    if (found != clusters_.end())
+        return found->second;
+    return clusters_.emplace(key, draw(glyphs, count)).first->second;
 }
 
-bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text, QRgb back)
+void TextCells::addRuns(const Placed *glyphs, qsizetype count)
 {
-    if (text.isEmpty() || qAlpha(back) != 255 || !sameSetting(painter, back))
-        return false;
-    // drawText leaves trailing spaces out of the line's width.
-    if (text.front().isSpace() || text.back().isSpace())
-        return false;
+    const std::size_t from = runs_.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Cell &c = cell(&glyphs[i], 1);
+        if (c.pixels.isNull())
+            continue;
+        QRect box(QPoint(int(glyphs[i].x >> 6), int(glyphs[i].y >> 6)) + c.at, c.pixels.size());
+        qsizetype first = i;
+        while (runs_.size() > from && runs_.back().box.right() >= box.left()) {
+            first = runs_.back().first;
+            box |= runs_.back().box;
+            runs_.pop_back();
+        }
+        runs_.push_back({first, i, box, &c});
+    }
+    // Touching glyphs come from one image of them all, drawn in order.
+    for (std::size_t r = from; r < runs_.size(); ++r) {
+        Run &run = runs_[r];
+        if (run.last == run.first)
+            continue;
+        const Placed &g = glyphs[run.first];
+        run.cell = &cell(&g, run.last - run.first + 1);
+        run.box =
+            QRect(QPoint(int(g.x >> 6), int(g.y >> 6)) + run.cell->at, run.cell->pixels.size());
+    }
+}
 
-    // Where each glyph lies along the line, from its first, in logical 1/64 px.
-    const qsizetype n = text.size();
-    placed_.clear();
-    qint64 x = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const Char c = character(painter, text[i].unicode());
-        if (!c.simple)
-            return false;
-        placed_.push_back({c.glyph, x, 0});
-        if (i + 1 < n) {
-            const Pair &p = pair(painter, text[i].unicode(), text[i + 1].unicode());
-            if (!p.simple)
-                return false;
-            x += p.distance;
-        } else {
-            x += c.advance;
+TextCells::Part *TextCells::part(QPainter &painter, QStringView text)
+{
+    for (const auto &p : parts_) {
+        if (p->text == text) {
+            p->used = paints_;
+            return p.get();
         }
     }
+    auto made = std::make_unique<Part>();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!character(painter, text[i].unicode()).simple)
+            return nullptr;
+        if (i > 0) {
+            const Pair &p = pair(painter, text[i - 1].unicode(), text[i].unicode());
+            if (!p.simple)
+                return nullptr;
+            made->span += p.distance;
+        }
+    }
+    made->text = text.toString();
+    made->first = text.front().unicode();
+    made->last = text.back().unicode();
+    made->used = paints_;
+    // A few parts are enough: the date, the hour and minute, a suffix, and the ones before them.
+    if (parts_.size() >= MaxParts) {
+        const auto oldest =
+            std::min_element(parts_.begin(), parts_.end(),
+                             [](const auto &a, const auto &b) { return a->used < b->used; });
+        if ((*oldest)->used != paints_)
+            parts_.erase(oldest);
+    }
+    parts_.push_back(std::move(made));
+    return parts_.back().get();
+}
+
+const std::vector<TextCells::Run> &TextCells::partRuns(QPainter &painter, Part &part, qint64 x,
+                                                       qint64 y)
+{
+    if (part.yPhase != (y & 63)) {
+        part.known.reset();
+        part.yPhase = y & 63;
+    }
+    std::vector<Run> &runs = part.runs[x & 63];
+    if (part.known[x & 63])
+        return runs;
+
+    // At a whole device scale every distance within the part is the same wherever it lies, so
+    // its glyphs' places within their pixels depend only on where within a pixel it starts.
+    const auto scale = qint64(ratio_);
+    std::vector<Placed> glyphs;
+    qint64 along = 0;
+    for (qsizetype i = 0; i < part.text.size(); ++i) {
+        const char16_t c = part.text[i].unicode();
+        if (i > 0)
+            along += pair(painter, part.text[i - 1].unicode(), c).distance;
+        glyphs.push_back({character(painter, c).glyph, (x & 63) + along * scale, y & 63});
+    }
+    const std::size_t from = runs_.size();
+    addRuns(glyphs.data(), qsizetype(glyphs.size()));
+    runs.assign(runs_.begin() + qsizetype(from), runs_.end());
+    runs_.resize(from);
+    part.known.set(x & 63);
+    return runs;
+}
+
+TextCells::Outcome TextCells::paintLine(QPainter &painter, const QRect &rect,
+                                        const QRect &inkWithin, const QString &text,
+                                        qsizetype keptBefore, qsizetype keptAfter)
+{
+    const qsizetype n = text.size();
+    Part *before = keptBefore > 0 ? part(painter, QStringView(text).first(keptBefore)) : nullptr;
+    Part *after = keptAfter > 0 ? part(painter, QStringView(text).last(keptAfter)) : nullptr;
+    if (!before)
+        keptBefore = 0;
+    if (!after)
+        keptAfter = 0;
+
+    // Where each glyph lies along the line, from its first, in logical 1/64 px; a kept part is
+    // placed as a whole, by its first glyph.
+    placed_.clear();
+    qint64 x = 0; // the origin of the glyph placed last
+    char16_t previous = 0;
+    const auto next = [&](char16_t c) {
+        if (previous == 0)
+            return true;
+        const Pair &p = pair(painter, previous, c);
+        x += p.distance;
+        return p.simple;
+    };
+    if (before) {
+        x = before->span;
+        previous = before->last;
+    }
+    for (qsizetype i = keptBefore; i < n - keptAfter; ++i) {
+        const char16_t c = text[i].unicode();
+        const Char ch = character(painter, c); // a copy: placing the pair may add characters
+        if (!ch.simple || !next(c))
+            return Outcome::NotPromised;
+        placed_.push_back({ch.glyph, x, 0});
+        previous = c;
+    }
+    qint64 afterAt = 0;
+    if (after) {
+        if (!next(after->first))
+            return Outcome::NotPromised;
+        afterAt = x;
+        x += after->span;
+        previous = after->last;
+    }
+    x += character(painter, previous).advance;
     // Near the label's edge a glyph's overhang may already make drawText break the line.
     if (x > qint64(rect.width() - 2) * 64)
-        return false;
+        return Outcome::NotPromised;
 
     // The line's origin as drawText works it out, then each glyph's device position as the
     // raster engine does.
@@ -288,50 +410,53 @@ bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text,
     const qreal xoff = (rect.width() - x / 64.0) / 2;
     const qint64 originX = toFixed(rect.x() + xoff);
     const qint64 baseline = toFixed(rect.y()) + ascent_;
+    const auto deviceX = [&](qint64 along) {
+        return toFixed((originX + along) / 64.0 * ratio_ + t.dx());
+    };
+    const qint64 deviceY = toFixed(baseline / 64.0 * ratio_ + t.dy());
     for (Placed &g : placed_) {
-        g.x = toFixed((originX + g.x) / 64.0 * ratio_ + t.dx());
-        g.y = toFixed(baseline / 64.0 * ratio_ + t.dy());
+        g.x = deviceX(g.x);
+        g.y = deviceY;
     }
 
     // Runs of glyphs whose pixels do not meet each come from one kept image.
-    struct Run
-    {
-        qsizetype first, last;
-        QRect box;        // device pixels
-        const Cell *cell; // of a run of one glyph
+    runs_.clear();
+    const auto addPart = [&](Part &p, qint64 along) {
+        const qint64 px = deviceX(along);
+        const QPoint pixel(int(px >> 6), int(deviceY >> 6));
+        for (const Run &r : partRuns(painter, p, px, deviceY))
+            runs_.push_back({r.first, r.last, r.box.translated(pixel), r.cell});
     };
-    QVarLengthArray<Run, 64> runs;
-    const qsizetype known = cells_.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const Cell &c = cell(&placed_[i], 1);
-        if (c.pixels.isNull())
-            continue;
-        QRect box(QPoint(int(placed_[i].x >> 6), int(placed_[i].y >> 6)) + c.at, c.pixels.size());
-        qsizetype first = i;
-        while (!runs.isEmpty() && runs.back().box.right() >= box.left()) {
-            first = runs.back().first;
-            box |= runs.back().box;
-            runs.removeLast();
-        }
-        runs.append({first, i, box, &c});
+    if (before)
+        addPart(*before, 0);
+    addRuns(placed_.data(), qsizetype(placed_.size()));
+    if (after)
+        addPart(*after, afterAt);
+    QRect all;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        // Runs are copied whole: a part's last would paint over a glyph whose pixels meet its.
+        if (r > 0 && runs_[r - 1].box.right() >= runs_[r].box.left())
+            return Outcome::PartsMeet;
+        all |= runs_[r].box;
     }
-    // A glyph drawn for the first time may have moved the kept ones.
-    if (cells_.size() != known) {
-        for (Run &r : runs)
-            r.cell = &cell(&placed_[r.first], 1);
-    }
+
     // The label's pixels are kept between paints: only where the last text lay is cleared.
     const QRect device(QPoint(int(rect.x() * ratio_ + t.dx()), int(rect.y() * ratio_ + t.dy())),
                        QSize(int(rect.width() * ratio_), int(rect.height() * ratio_)));
     if (QRectF(rect.x() * ratio_ + t.dx(), rect.y() * ratio_ + t.dy(), rect.width() * ratio_,
                rect.height() * ratio_) != QRectF(device))
-        return false;
-    QRect all;
-    for (const Run &r : runs)
-        all |= r.box;
+        return Outcome::NotPromised;
     // drawText would draw outside the rectangle where the surface's clip did not stop it.
     if (!device.contains(all))
-        return false;
+        return Outcome::NotPromised;
+    // The device pixels wholly within the limit.
+    const QRect limit(
+        QPoint(int(std::ceil(inkWithin.x() * ratio_ + t.dx())),
+               int(std::ceil(inkWithin.y() * ratio_ + t.dy()))),
+        QPoint(int(std::floor((inkWithin.x() + inkWithin.width()) * ratio_ + t.dx())) - 1,
+               int(std::floor((inkWithin.y() + inkWithin.height()) * ratio_ + t.dy())) - 1));
+    if (!limit.contains(all))
+        return Outcome::NotPromised;
 
     if (label_.size() != device.size()) {
         label_ = QImage(device.size(), QImage::Format_RGB32);
@@ -340,30 +465,65 @@ bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text,
     }
     uchar *bits = label_.bits();
     const qsizetype stride = label_.bytesPerLine();
-    for (int y = inked_.top(); y <= inked_.bottom(); ++y)
-        std::fill_n(reinterpret_cast<QRgb *>(bits + y * stride) + inked_.left(), inked_.width(),
+    for (int row = inked_.top(); row <= inked_.bottom(); ++row)
+        std::fill_n(reinterpret_cast<QRgb *>(bits + row * stride) + inked_.left(), inked_.width(),
                     back_);
-    for (Run &r : runs) {
-        const Cell *c = r.cell;
-        if (r.last > r.first) {
-            c = &cell(&placed_[r.first], r.last - r.first + 1);
-            r.box =
-                QRect(QPoint(int(placed_[r.first].x >> 6), int(placed_[r.first].y >> 6)) + c->at,
-                      c->pixels.size());
-        }
-        const QPoint to = r.box.topLeft() - device.topLeft();
-        const qsizetype bytes = qsizetype(c->pixels.width()) * 4;
-        const uchar *from = c->pixels.constBits();
-        const qsizetype fromStride = c->pixels.bytesPerLine();
-        const int rows = c->pixels.height();
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(bits + (to.y() + y) * stride + qsizetype(to.x()) * 4, from + y * fromStride,
-                        bytes);
-    }
+    for (const Run &r : runs_)
+        copyPixels(r.cell->pixels, label_, r.box.topLeft() - device.topLeft());
     inked_ = all.translated(-device.topLeft());
     label_.setDevicePixelRatio(ratio_);
     painter.drawImage(QPointF(rect.topLeft()), label_);
-    return true;
+    return Outcome::Painted;
+}
+
+bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text, QRgb back,
+                      const QRect &inkWithin)
+{
+    if (text.isEmpty() || qAlpha(back) != 255 || !sameSetting(painter, back))
+        return false;
+    // drawText leaves trailing spaces out of the line's width.
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    ++paints_;
+    // Runs of touching glyphs are few in a face that spaces its characters; a bound keeps an odd
+    // face from growing them for ever.
+    if (clusters_.size() >= 1024) {
+        clusters_.clear();
+        for (const auto &p : parts_)
+            p->known.reset();
+    }
+
+    // What stayed since the last line, cut where a word or number ends, is copied whole: a clock
+    // changes its seconds, and the date and the hour and minute around them stay for a minute.
+    qsizetype keptBefore = 0;
+    qsizetype keptAfter = 0;
+    if (ratio_ == std::floor(ratio_)) {
+        const qsizetype n = text.size();
+        const qsizetype most = std::min(n, last_.size());
+        while (keptBefore < most && text[keptBefore] == last_[keptBefore])
+            ++keptBefore;
+        while (keptAfter < most - keptBefore &&
+               text[n - 1 - keptAfter] == last_[last_.size() - 1 - keptAfter])
+            ++keptAfter;
+        const auto cut = [&text, n](qsizetype i) {
+            return i == 0 || i == n || !text[i - 1].isLetterOrNumber() ||
+                   !text[i].isLetterOrNumber();
+        };
+        while (!cut(keptBefore))
+            --keptBefore;
+        while (!cut(n - keptAfter))
+            --keptAfter;
+    }
+    last_ = text;
+    switch (paintLine(painter, rect, inkWithin, text, keptBefore, keptAfter)) {
+    case Outcome::Painted:
+        return true;
+    case Outcome::NotPromised:
+        return false;
+    case Outcome::PartsMeet:
+        break;
+    }
+    return paintLine(painter, rect, inkWithin, text, 0, 0) == Outcome::Painted;
 }
 
 } // namespace shoeshop

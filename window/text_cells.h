@@ -11,6 +11,10 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
+#include <bitset>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace shoeshop {
@@ -22,12 +26,11 @@ public:
     // pen colour: the same pixels as filling it and QPainter::drawText(rect, Qt::AlignHCenter |
     // Qt::AlignTop | Qt::TextWordWrap, text). Paints nothing and returns false where it cannot
     // promise that (a text that breaks or might break into lines, characters shaped in context or
-    // taken from another face, a device scale that places no whole pixels, ink beyond `rect`),
-    // and the caller paints as usual.
-    bool paint(QPainter &painter, const QRect &rect, const QString &text, QRgb back);
-
-    // How many glyph images are kept; for tests.
-    qsizetype cellCount() const { return cells_.size() + clusters_.size(); }
+    // taken from another face, a device scale that places no whole pixels, ink beyond `inkWithin`),
+    // and the caller paints as usual. Outside the ink of the last text painted, what it paints is
+    // the back colour.
+    bool paint(QPainter &painter, const QRect &rect, const QString &text, QRgb back,
+               const QRect &inkWithin);
 
 private:
     struct Char
@@ -53,12 +56,40 @@ private:
         quint32 glyph;
         qint64 x, y; // device position, 1/64 px
     };
+    // Pixels copied whole into the label: a glyph, a run of touching glyphs or a kept part.
+    struct Run
+    {
+        qsizetype first, last; // the glyphs it draws
+        QRect box;             // device pixels
+        const Cell *cell;
+    };
+    // A part of the line that stayed as it was while another part changed, such as the date and
+    // the hour and minute while the seconds turn: its glyphs are placed and their images looked
+    // up once for each place within a pixel its first glyph lands on.
+    struct Part
+    {
+        QString text;
+        char16_t first = 0, last = 0;
+        qint64 span = 0;  // from its first glyph's origin to its last one's, logical 1/64 px
+        quint64 used = 0; // the paint that used it last
+        qint64 yPhase = -1;
+        // By the first glyph's device x within its pixel: the runs, boxes from that pixel.
+        std::array<std::vector<Run>, 64> runs;
+        std::bitset<64> known;
+    };
+    enum class Outcome { Painted, NotPromised, PartsMeet };
 
     bool sameSetting(QPainter &painter, QRgb back);
     const Char &character(QPainter &painter, char16_t c);
     const Pair &pair(QPainter &painter, char16_t a, char16_t b);
     const Cell &cell(const Placed *glyphs, qsizetype count);
     Cell draw(const Placed *glyphs, qsizetype count);
+    // Appends the runs of glyphs whose pixels do not meet, each from one kept image.
+    void addRuns(const Placed *glyphs, qsizetype count);
+    Part *part(QPainter &painter, QStringView text);
+    const std::vector<Run> &partRuns(QPainter &painter, Part &part, qint64 x, qint64 y);
+    Outcome paintLine(QPainter &painter, const QRect &rect, const QRect &inkWithin,
+                      const QString &text, qsizetype keptBefore, qsizetype keptAfter);
 
     // What every kept glyph depends on; all is thrown away when one of them changes.
     QFont font_;
@@ -72,9 +103,15 @@ private:
 
     QHash<char16_t, Char> chars_;
     QHash<quint32, Pair> pairs_;
-    QHash<quint64, Cell> cells_;
-    QHash<QByteArray, Cell> clusters_;
+    // Node-based, so that a run keeps pointing at its cell while others are added.
+    std::unordered_map<quint64, Cell> cells_;
+    std::unordered_map<QByteArray, Cell> clusters_;
+    static constexpr std::size_t MaxParts = 6;
+    std::vector<std::unique_ptr<Part>> parts_;
+    quint64 paints_ = 0;
+    QString last_; // the text painted last
     std::vector<Placed> placed_;
+    std::vector<Run> runs_;
     QImage label_;
     QRect inked_; // where label_ holds the last text's pixels
 };
