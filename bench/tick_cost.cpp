@@ -19,7 +19,9 @@
 
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -44,17 +46,17 @@ void showClock(Controls &c, bool picture)
         item->setVisible(true);
 }
 
-void measure(Controls &c, const char *state)
+void measure(Controls &c, const char *state, int warmUp)
 {
     // Worked out beforehand, so that only the ticks count.
     const QDateTime start(QDate(2026, 12, 13), QTime(10, 14, 30));
     std::vector<QDateTime> moments;
-    for (int i = 0; i < 60 + 2 * Ticks; ++i)
+    for (int i = -warmUp; i < 2 * Ticks; ++i)
         moments.push_back(start.addSecs(i));
 
-    // A full turn of the second hand first, so that the caches (glyphs, the hands' places) are as
-    // warm as in a program that has run for a minute.
-    for (int i = 0; i < 60; ++i) {
+    // The clock runs for a while first, so that the caches (glyphs, the hands' places) are as warm
+    // as in a program that has run that long: a minute, or the hour a shop has been open.
+    for (int i = 0; i < warmUp; ++i) {
         clock::Timer1_Timer(c, moments[i]);
         QCoreApplication::sendPostedEvents();
     }
@@ -63,7 +65,7 @@ void measure(Controls &c, const char *state)
     CALLGRIND_ZERO_STATS;
     CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < Ticks; ++i)
-        clock::Timer1_Timer(c, moments[60 + i]);
+        clock::Timer1_Timer(c, moments[warmUp + i]);
     CALLGRIND_STOP_INSTRUMENTATION;
     CALLGRIND_DUMP_STATS_AT(handler.constData());
     settle();
@@ -72,7 +74,7 @@ void measure(Controls &c, const char *state)
     CALLGRIND_ZERO_STATS;
     for (int i = 0; i < Ticks; ++i) {
         CALLGRIND_START_INSTRUMENTATION;
-        clock::Timer1_Timer(c, moments[60 + Ticks + i]);
+        clock::Timer1_Timer(c, moments[warmUp + Ticks + i]);
         QCoreApplication::sendPostedEvents();
         CALLGRIND_STOP_INSTRUMENTATION;
     }
@@ -100,6 +102,8 @@ void measure(Controls &c, const char *state)
 
 int main(int argc, char *argv[])
 {
+    // The seconds the clock runs before the ticks are counted.
+    const int warmUp = argc > 1 ? std::max(60, std::atoi(argv[1])) : 60;
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     prepareApplication(app);
@@ -124,13 +128,13 @@ int main(int argc, char *argv[])
     Controls &c = window.controls();
     c.Timer1->stop(); // the bench ticks by itself until the live part
 
-    measure(c, "hidden");
+    measure(c, "hidden", warmUp);
     showClock(c, true);
     settle();
-    measure(c, "covered");
+    measure(c, "covered", warmUp);
     showClock(c, false);
     settle();
-    measure(c, "visible");
+    measure(c, "visible", warmUp);
     std::fflush(stdout);
     return 0;
 }

@@ -22,7 +22,7 @@ QFont windowFont(layout::FontRole role)
 }
 
 SurfaceItem::SurfaceItem(Surface *surface, const layout::ControlSpec &spec)
-    : surface_(surface), spec_(spec)
+    : surface_(surface), spec_(spec), rect_(toPixels(spec.rect))
 {
 }
 
@@ -38,7 +38,7 @@ void SurfaceItem::setVisible(bool visible)
 
 QRect SurfaceItem::bounds() const
 {
-    return toPixels(spec_.rect);
+    return rect_;
 }
 
 bool SurfaceItem::isSeen() const
@@ -74,16 +74,20 @@ void Shape::setBackColor(Colour colour)
         changed();
 }
 
-QRect Shape::opaqueBounds() const
+static QRect opaquePart(const layout::ControlSpec &spec, QRect r)
 {
-    if (!spec_.opaque)
+    if (!spec.opaque)
         return {};
     // The border's outer pixels may be left partly covered; a rounded one leaves its corners out.
-    const QRect r = bounds();
-    int inset = std::max(1, spec_.borderWidth);
-    if (spec_.outline == layout::Outline::RoundedRectangle)
+    int inset = std::max(1, spec.borderWidth);
+    if (spec.outline == layout::Outline::RoundedRectangle)
         inset += int(std::ceil(cornerRadius(r)));
     return r.adjusted(inset, inset, -inset, -inset);
+}
+
+Shape::Shape(Surface *surface, const layout::ControlSpec &spec)
+    : SurfaceItem(surface, spec), opaque_(opaquePart(spec, bounds()))
+{
 }
 
 bool Shape::paintsWithin(const QRect &rect) const
@@ -388,6 +392,8 @@ void Surface::paintEvent(QPaintEvent *event)
             painter.setClipRect(rect);
         clip = rect;
     };
+    // Each dirty rectangle is painted from the bottom of the stack to the top under one clip
+    // where it can be: the rectangles do not overlap, so their order does not matter.
     for (const QRect &rect : dirty) {
         // Under a label or the picture the window's own colour would only be painted over.
         const bool hidden = std::any_of(items_.begin(), items_.end(), [&rect](const auto &item) {
@@ -399,26 +405,17 @@ void Surface::paintEvent(QPaintEvent *event)
             clipTo(rect);
             painter.fillRect(rect, back);
         }
-    }
-    for (const auto &item : items_) {
-        if (!item->isVisible())
-            continue;
-        const QRect bounds = item->bounds();
-        QRect touched;
-        QRect whole; // the dirty rectangles that part lies in
-        for (const QRect &rect : dirty) {
-            const QRect part = rect & bounds;
-            if (!part.isEmpty() && item->paintsWithin(part) && !isCovered(*item, part)) {
-                touched |= part;
-                whole |= rect;
-            }
+        for (const auto &item : items_) {
+            if (!item->isVisible())
+                continue;
+            const QRect part = rect & item->bounds();
+            if (part.isEmpty() || !item->paintsWithin(part) || isCovered(*item, part))
+                continue;
+            // Clipped to the item, the clip is one rectangle, which paints much faster; items
+            // that keep to their bounds share the rectangle's clip, as the hands do on a tick.
+            clipTo(item->staysInBounds() ? rect : part);
+            item->paint(painter);
         }
-        if (touched.isEmpty())
-            continue;
-        // Clipped to the item, the clip is mostly one rectangle, which paints much faster; items
-        // that keep to their bounds share the dirty rectangle's clip, as the hands do on a tick.
-        clipTo(item->staysInBounds() ? whole : touched);
-        item->paint(painter);
     }
 }
 

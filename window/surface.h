@@ -58,21 +58,25 @@ protected:
     const layout::ControlSpec &spec_;
 
 private:
+    const QRect rect_; // asked for many times a paint, and fixed but for a line's
     bool visible_ = true;
 };
 
 class Shape : public SurfaceItem
 {
 public:
-    using SurfaceItem::SurfaceItem;
+    Shape(Surface *surface, const layout::ControlSpec &spec);
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
-    QRect opaqueBounds() const override;
+    QRect opaqueBounds() const override { return opaque_; }
     bool paintsWithin(const QRect &rect) const override;
+    // The border is drawn inside the rectangle.
+    bool staysInBounds() const override { return true; }
     void paint(QPainter &painter) const override;
 
 private:
     Colour back_ = spec_.back;
+    const QRect opaque_;
 };
 
 class Label : public SurfaceItem

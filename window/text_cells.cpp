@@ -4,6 +4,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -360,17 +361,11 @@ TextCells::Outcome TextCells::paintLine(QPainter &painter, const QRect &rect,
                                         qsizetype keptBefore, qsizetype keptAfter)
 {
     const qsizetype n = text.size();
-    Part *before = keptBefore > 0 ? part(painter, QStringView(text).first(keptBefore)) : nullptr;
-    Part *after = keptAfter > 0 ? part(painter, QStringView(text).last(keptAfter)) : nullptr;
-    if (!before)
-        keptBefore = 0;
-    if (!after)
-        keptAfter = 0;
-
     // Where each glyph lies along the line, from its first, in logical 1/64 px; a kept part is
     // placed as a whole, by its first glyph.
     placed_.clear();
-    qint64 x = 0; // the origin of the glyph placed last
+    QVarLengthArray<std::pair<Part *, qint64>, 8> kept; // and where each starts
+    qint64 x = 0;                                       // the origin of the glyph placed last
     char16_t previous = 0;
     const auto next = [&](char16_t c) {
         if (previous == 0)
@@ -379,10 +374,27 @@ TextCells::Outcome TextCells::paintLine(QPainter &painter, const QRect &rect,
         x += p.distance;
         return p.simple;
     };
-    if (before) {
-        x = before->span;
-        previous = before->last;
+    const auto place = [&](qsizetype from, qsizetype to) {
+        Part *p = part(painter, QStringView(text).sliced(from, to - from));
+        if (!p || !next(p->first))
+            return false;
+        kept.append({p, x});
+        x += p->span;
+        previous = p->last;
+        return true;
+    };
+    // What stayed before the change is kept word by word, so that the date outlives the minute.
+    for (qsizetype from = 0; from < keptBefore;) {
+        qsizetype to = from;
+        while (to < keptBefore && !text[to].isSpace())
+            ++to;
+        while (to < keptBefore && text[to].isSpace())
+            ++to;
+        if (!place(from, to))
+            return Outcome::NotPromised;
+        from = to;
     }
+    const qsizetype firstAfter = kept.size();
     for (qsizetype i = keptBefore; i < n - keptAfter; ++i) {
         const char16_t c = text[i].unicode();
         const Char ch = character(painter, c); // a copy: placing the pair may add characters
@@ -391,14 +403,8 @@ TextCells::Outcome TextCells::paintLine(QPainter &painter, const QRect &rect,
         placed_.push_back({ch.glyph, x, 0});
         previous = c;
     }
-    qint64 afterAt = 0;
-    if (after) {
-        if (!next(after->first))
-            return Outcome::NotPromised;
-        afterAt = x;
-        x += after->span;
-        previous = after->last;
-    }
+    if (keptAfter > 0 && !place(n - keptAfter, n))
+        return Outcome::NotPromised;
     x += character(painter, previous).advance;
     // Near the label's edge a glyph's overhang may already make drawText break the line.
     if (x > qint64(rect.width() - 2) * 64)
@@ -427,11 +433,11 @@ TextCells::Outcome TextCells::paintLine(QPainter &painter, const QRect &rect,
         for (const Run &r : partRuns(painter, p, px, deviceY))
             runs_.push_back({r.first, r.last, r.box.translated(pixel), r.cell});
     };
-    if (before)
-        addPart(*before, 0);
+    for (qsizetype k = 0; k < firstAfter; ++k)
+        addPart(*kept[k].first, kept[k].second);
     addRuns(placed_.data(), qsizetype(placed_.size()));
-    if (after)
-        addPart(*after, afterAt);
+    for (qsizetype k = firstAfter; k < kept.size(); ++k)
+        addPart(*kept[k].first, kept[k].second);
     QRect all;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         // Runs are copied whole: a part's last would paint over a glyph whose pixels meet its.
@@ -463,11 +469,14 @@ TextCells::Outcome TextCells::paintLine(QPainter &painter, const QRect &rect,
         label_.fill(back_);
         inked_ = QRect();
     }
+    // Cleared by copying a row of the back colour, which runs many times faster than filling.
+    if (blank_.size() != std::size_t(device.width()) || (!blank_.empty() && blank_[0] != back_))
+        blank_.assign(std::size_t(device.width()), back_);
     uchar *bits = label_.bits();
     const qsizetype stride = label_.bytesPerLine();
     for (int row = inked_.top(); row <= inked_.bottom(); ++row)
-        std::fill_n(reinterpret_cast<QRgb *>(bits + row * stride) + inked_.left(), inked_.width(),
-                    back_);
+        std::memcpy(bits + row * stride + qsizetype(inked_.left()) * 4, blank_.data(),
+                    qsizetype(inked_.width()) * 4);
     for (const Run &r : runs_)
         copyPixels(r.cell->pixels, label_, r.box.topLeft() - device.topLeft());
     inked_ = all.translated(-device.topLeft());

@@ -106,14 +106,15 @@ private:
     // Node-based, so that a run keeps pointing at its cell while others are added.
     std::unordered_map<quint64, Cell> cells_;
     std::unordered_map<QByteArray, Cell> clusters_;
-    static constexpr std::size_t MaxParts = 6;
+    static constexpr std::size_t MaxParts = 8;
     std::vector<std::unique_ptr<Part>> parts_;
     quint64 paints_ = 0;
     QString last_; // the text painted last
     std::vector<Placed> placed_;
     std::vector<Run> runs_;
     QImage label_;
-    QRect inked_; // where label_ holds the last text's pixels
+    std::vector<QRgb> blank_; // a row of the label in the back colour
+    QRect inked_;             // where label_ holds the last text's pixels
 };
 
 } // namespace shoeshop
