@@ -269,13 +269,19 @@ void Line::paint(QPainter &painter) const
 {
     const QColor colour = toQColor(spec_.border, surface_->palette());
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const auto found = std::find_if(sprites_.begin(), sprites_.end(), [&](const Sprite &s) {
+    const auto matches = [&](const Sprite &s) {
         return s.x1 == x1_ && s.y1 == y1_ && s.x2 == x2_ && s.y2 == y2_ &&
                s.colour == colour.rgba() && s.ratio == ratio;
-    });
-    if (found != sprites_.end()) {
-        painter.drawImage(found->origin, found->image);
-        return;
+    };
+    // The places were drawn in the order the hand reached them: a hand stands where it stood at
+    // the last paint, or at the place drawn after it.
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        const std::size_t at = (lastSprite_ + i) % sprites_.size();
+        if (matches(sprites_[at])) {
+            lastSprite_ = at;
+            painter.drawImage(sprites_[at].origin, sprites_[at].image);
+            return;
+        }
     }
 
     // The sprite starts on a whole device pixel, so that the stroke keeps the fractions of its
@@ -299,6 +305,7 @@ void Line::paint(QPainter &painter) const
     if (sprites_.size() == MaxSprites)
         sprites_.erase(sprites_.begin());
     sprites_.push_back({x1_, y1_, x2_, y2_, colour.rgba(), ratio, origin, std::move(image)});
+    lastSprite_ = sprites_.size() - 1;
     painter.drawImage(origin, sprites_.back().image);
 }
 

@@ -147,6 +147,7 @@ private:
     };
     static constexpr std::size_t MaxSprites = 60;
     mutable std::vector<Sprite> sprites_; // the most recently drawn last
+    mutable std::size_t lastSprite_ = 0;  // the one painted last
 };
 
 class Picture : public SurfaceItem

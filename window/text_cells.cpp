@@ -296,6 +296,7 @@ TextCells::Part *TextCells::part(QPainter &painter, QStringView text)
     for (const auto &p : parts_) {
         if (p->text == text) {
             p->used = paints_;
+            ++p->uses;
             return p.get();
         }
     }
@@ -330,12 +331,28 @@ const std::vector<TextCells::Run> &TextCells::partRuns(QPainter &painter, Part &
                                                        qint64 y)
 {
     if (part.yPhase != (y & 63)) {
-        part.known.reset();
+        part.forget();
         part.yPhase = y & 63;
     }
-    std::vector<Run> &runs = part.runs[x & 63];
-    if (part.known[x & 63])
+    const qint64 phase = x & 63;
+    std::vector<Run> &runs = part.runs[phase];
+    // A part that has stayed for a minute, such as the date, is likely to stay for hours: its
+    // runs become one image, copied a row at a time rather than a glyph's row at a time.
+    if (part.known[phase] && (part.whole[phase] || part.uses < 60 || runs.size() < 2))
         return runs;
+    if (part.known[phase]) {
+        QRect all;
+        for (const Run &r : runs)
+            all |= r.box;
+        Cell image{QImage(all.size(), QImage::Format_RGB32), all.topLeft()};
+        image.pixels.fill(back_);
+        for (const Run &r : runs)
+            copyPixels(r.cell->pixels, image.pixels, r.box.topLeft() - all.topLeft());
+        part.images.push_back(std::move(image));
+        runs = {{-1, -1, all, &part.images.back()}};
+        part.whole.set(phase);
+        return runs;
+    }
 
     // At a whole device scale every distance within the part is the same wherever it lies, so
     // its glyphs' places within their pixels depend only on where within a pixel it starts.
@@ -352,7 +369,7 @@ const std::vector<TextCells::Run> &TextCells::partRuns(QPainter &painter, Part &
     addRuns(glyphs.data(), qsizetype(glyphs.size()));
     runs.assign(runs_.begin() + qsizetype(from), runs_.end());
     runs_.resize(from);
-    part.known.set(x & 63);
+    part.known.set(phase);
     return runs;
 }
 
@@ -499,7 +516,7 @@ bool TextCells::paint(QPainter &painter, const QRect &rect, const QString &text,
     if (clusters_.size() >= 1024) {
         clusters_.clear();
         for (const auto &p : parts_)
-            p->known.reset();
+            p->forget();
     }
 
     // What stayed since the last line, cut where a word or number ends, is copied whole: a clock

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <bitset>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -72,10 +73,19 @@ private:
         char16_t first = 0, last = 0;
         qint64 span = 0;  // from its first glyph's origin to its last one's, logical 1/64 px
         quint64 used = 0; // the paint that used it last
+        int uses = 0;
         qint64 yPhase = -1;
         // By the first glyph's device x within its pixel: the runs, boxes from that pixel.
         std::array<std::vector<Run>, 64> runs;
         std::bitset<64> known;
+        std::bitset<64> whole; // runs of a part that stays, made one image
+        std::deque<Cell> images;
+        void forget()
+        {
+            known.reset();
+            whole.reset();
+            images.clear();
+        }
     };
     enum class Outcome { Painted, NotPromised, PartsMeet };
 
