@@ -246,16 +246,25 @@ void Line::moveTip(float x, float y)
     if (!isVisible()) {
         x2_ = x;
         y2_ = y;
+        bounds_.reset();
         return;
     }
     const QRect was = bounds();
     x2_ = x;
     y2_ = y;
+    bounds_.reset();
     // One rectangle for both places: the two X2 and Y2 writes of a move then add only one.
     changed(was | bounds());
 }
 
 QRect Line::bounds() const
+{
+    if (!bounds_)
+        bounds_ = box();
+    return *bounds_;
+}
+
+QRect Line::box() const
 {
     const QPointF a = toPixels(x1_, y1_);
     const QPointF b = toPixels(x2_, y2_);
@@ -345,15 +354,25 @@ void Surface::insert(std::unique_ptr<SurfaceItem> item)
         return other->spec().stack < stack;
     });
     items_.insert(at, std::move(item));
+    for (const auto &each : items_)
+        each->coverers_.reset();
 }
 
 bool Surface::isCovered(const SurfaceItem &item, const QRect &rect) const
 {
-    for (auto above = items_.rbegin(); above != items_.rend() && above->get() != &item; ++above) {
-        if ((*above)->isVisible() && (*above)->opaqueBounds().contains(rect))
-            return true;
+    // Asked several times a tick: the items that could cover this one are found once, as an
+    // item's opaque part stays where it is.
+    if (!item.coverers_) {
+        item.coverers_.emplace();
+        for (auto above = items_.rbegin(); above != items_.rend() && above->get() != &item;
+             ++above) {
+            if (!(*above)->opaqueBounds().isEmpty())
+                item.coverers_->push_back({above->get(), (*above)->opaqueBounds()});
+        }
     }
-    return false;
+    return std::any_of(item.coverers_->begin(), item.coverers_->end(), [&rect](const auto &c) {
+        return c.first->isVisible() && c.second.contains(rect);
+    });
 }
 
 void Surface::itemChanged(const SurfaceItem &item, const QRect &rect)

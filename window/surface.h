@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace shoeshop {
@@ -36,7 +38,8 @@ public:
 
     // The pixels that painting the item touches.
     virtual QRect bounds() const;
-    // The pixels that painting the item covers entirely, hiding whatever lies beneath.
+    // The pixels that painting the item covers entirely, hiding whatever lies beneath; they stay
+    // the same for the item's life.
     virtual QRect opaqueBounds() const { return {}; }
     // Whether painting the item changes any pixel of `rect`; a transparent shape only has its
     // border to paint.
@@ -58,8 +61,11 @@ protected:
     const layout::ControlSpec &spec_;
 
 private:
+    friend class Surface;
     const QRect rect_; // asked for many times a paint, and fixed but for a line's
     bool visible_ = true;
+    // The items higher in the stack that hide what lies under their opaque part, and that part.
+    mutable std::optional<std::vector<std::pair<const SurfaceItem *, QRect>>> coverers_;
 };
 
 class Shape : public SurfaceItem
@@ -130,10 +136,12 @@ public:
 
 private:
     void moveTip(float x, float y);
+    QRect box() const;
     float x1_ = spec_.line.x1;
     float y1_ = spec_.line.y1;
     float x2_ = spec_.line.x2;
     float y2_ = spec_.line.y2;
+    mutable std::optional<QRect> bounds_; // worked out once a move
 
     // Antialiased strokes are costly to rasterise and a clock hand only ever stands at 60 places
     // an hour, so each place is drawn once and then copied.
