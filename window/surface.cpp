@@ -418,8 +418,6 @@ void Surface::paintEvent(QPaintEvent *event)
             painter.setClipRect(rect);
         clip = rect;
     };
-    // Each dirty rectangle is painted from the bottom of the stack to the top under one clip
-    // where it can be: the rectangles do not overlap, so their order does not matter.
     for (const QRect &rect : dirty) {
         // Under a label or the picture the window's own colour would only be painted over.
         const bool hidden = std::any_of(items_.begin(), items_.end(), [&rect](const auto &item) {
@@ -431,17 +429,26 @@ void Surface::paintEvent(QPaintEvent *event)
             clipTo(rect);
             painter.fillRect(rect, back);
         }
-        for (const auto &item : items_) {
-            if (!item->isVisible())
-                continue;
-            const QRect part = rect & item->bounds();
-            if (part.isEmpty() || !item->paintsWithin(part) || isCovered(*item, part))
-                continue;
-            // Clipped to the item, the clip is one rectangle, which paints much faster; items
-            // that keep to their bounds share the rectangle's clip, as the hands do on a tick.
-            clipTo(item->staysInBounds() ? rect : part);
-            item->paint(painter);
+    }
+    for (const auto &item : items_) {
+        if (!item->isVisible())
+            continue;
+        const QRect bounds = item->bounds();
+        QRect touched;
+        QRect whole; // the dirty rectangles that part lies in
+        for (const QRect &rect : dirty) {
+            const QRect part = rect & bounds;
+            if (!part.isEmpty() && item->paintsWithin(part) && !isCovered(*item, part)) {
+                touched |= part;
+                whole |= rect;
+            }
         }
+        if (touched.isEmpty())
+            continue;
+        // Clipped to the item, the clip is mostly one rectangle, which paints much faster; items
+        // that keep to their bounds share the dirty rectangle's clip, as the hands do on a tick.
+        clipTo(item->staysInBounds() ? whole : touched);
+        item->paint(painter);
     }
 }
 
