@@ -63,6 +63,14 @@ public:
         return painted_ - Marker;
     }
 
+    // What is painted once the event loop has run, without asking for any paint.
+    QRegion paintedLater()
+    {
+        painted_ = {};
+        QCoreApplication::processEvents();
+        return painted_;
+    }
+
     static constexpr QRect Marker{0, 498, 1, 1};
 
 protected:
@@ -354,6 +362,26 @@ private Q_SLOTS:
         clock::Timer1_Timer(c, at(10, 15, 1));
         log.flush();
         compareScreenWithFreshPaint(*window, clockArea(c));
+    }
+
+    // Repainted in part, as where a window uncovers part of it, a label asks for nothing more,
+    // whatever its caption: one that asked for the whole of itself would repaint for ever where
+    // a child widget hides part of it.
+    void aLabelPaintedInPartAsksForNoMore()
+    {
+        auto window = startWindow(true);
+        Controls &c = window->controls();
+        test::actAll(*window, {u"brand 0"_s, u"ADULTS"_s});
+        PaintLog log(window->window());
+        clock::Timer1_Timer(c, at(10, 14, 59));
+        log.flush();
+        for (const QString &caption : {u"12/13/26 10:15:00 AM"_s, u"12/13/26\r\n10:15:00 AM"_s}) {
+            c.lblTime->setCaption(caption);
+            log.flush();
+            const QRect label = c.lblTime->bounds();
+            c.frmMain->repaint(label.adjusted(0, 0, -label.width() / 2, -label.height() / 2));
+            QCOMPARE(log.paintedLater() & label, QRegion());
+        }
     }
 
     // Every tick of the timer falls into the next second of the system clock, a few

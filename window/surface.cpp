@@ -165,18 +165,25 @@ void Label::setBackColor(Colour colour)
 
 void Label::setCaption(const QString &caption)
 {
+    setCaption(caption, bounds());
+}
+
+void Label::setCaption(const QString &caption, const QRect &repaint)
+{
     pending_ = nullptr;
     if (caption_ == caption)
         return;
     caption_ = caption;
-    changed(banded_ ? lineBand() : bounds());
+    bandOnly_ = repaint != bounds();
+    changed(repaint);
     notifyLabelChanged(surface_, this, true);
 }
 
 void Label::setCaption(std::function<QString()> make)
 {
+    // The clock's next line mostly lies where the last one did: only those rows are repainted.
     if (isSeen()) {
-        setCaption(make());
+        setCaption(make(), banded_ ? lineBand() : bounds());
         return;
     }
     // Showing or uncovering the label repaints it, and the paint makes the caption.
@@ -214,11 +221,11 @@ void Label::paint(QPainter &painter) const
     painter.setPen(textColour());
     // The clock's line changes every second: the label is drawn from glyphs kept from earlier ones.
     banded_ = cells_.paint(painter, r, caption(), back.rgba(), lineBand());
+    // A line that broke or left the rows where the last one lay was given only those rows.
+    if (std::exchange(bandOnly_, false) && !banded_)
+        surface_->update(r);
     if (banded_)
         return;
-    // A line that broke or left the band where the last one lay was given only the band.
-    if (painter.hasClipping() && !painter.clipBoundingRect().contains(QRectF(r)))
-        surface_->update(r);
     painter.fillRect(r, back);
     if (caption_.isEmpty())
         return;

@@ -116,7 +116,8 @@ private:
     QFont font_;
     int lineRows_;
     mutable TextCells cells_;
-    mutable bool banded_ = false; // the caption painted last lies within the line's band
+    mutable bool banded_ = false;   // the caption painted last lies within the line's band
+    mutable bool bandOnly_ = false; // and only that band was asked to be repainted for this one
 };
 
 class Line : public SurfaceItem
