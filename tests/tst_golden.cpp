@@ -234,8 +234,11 @@ private Q_SLOTS:
 
         const QImage actual =
             window->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QString name = QString::fromLatin1(QTest::currentDataTag()) +
-                             (actual.devicePixelRatio() > 1 ? u"@2x"_s : QString()) + u".png"_s;
+        const QString name =
+            QString::fromLatin1(QTest::currentDataTag()) +
+            (actual.devicePixelRatio() != 1 ? u"@%1x"_s.arg(actual.devicePixelRatio())
+                                            : QString()) +
+            u".png"_s;
         const QString goldenPath = QStringLiteral(SHOESHOP_TESTS_DIR "/golden/") + name;
 
         if (qEnvironmentVariableIsSet("SHOESHOP_UPDATE_GOLDEN")) {
@@ -355,6 +358,72 @@ private Q_SLOTS:
                  qPrintable(u"the focus mark stands out %1:1 on %2"_s.arg(ratio, 0, 'f', 2)
                                 .arg(faceColour.name())));
         qInfo("the focus mark stands out %.2f:1 on %s", ratio, qPrintable(faceColour.name()));
+    }
+
+    // The bevel's outer ring lies on the button's outermost device pixels at any scale and
+    // wherever the button starts, a whole or a half device pixel in: at one and a half a line
+    // of the face showed outside the dark edge, on the right and at the bottom.
+    void bevelLiesOnTheOutermostDevicePixels_data()
+    {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("down");
+        for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+            for (const int offset : {0, 1}) {
+                for (const bool down : {false, true}) {
+                    QTest::addRow("%g, at %d, %s", scale, offset, down ? "pressed" : "raised")
+                        << scale << offset << down;
+                }
+            }
+        }
+    }
+
+    void bevelLiesOnTheOutermostDevicePixels()
+    {
+        QFETCH(qreal, scale);
+        QFETCH(int, offset);
+        QFETCH(bool, down);
+
+        CommandButton button(u"E&XIT FORM"_s);
+        button.setBackColor(Colours::Red);
+        button.resize(toPixels(layout::control(u"cmdExit").rect).size());
+        button.setDown(down);
+        const QColor outside(Qt::magenta);
+        QImage image((QSizeF(button.size() + QSize(2 * offset, 2 * offset)) * scale).toSize(),
+                     QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(outside);
+        button.render(&image, QPoint(offset, offset));
+
+        QRect painted; // the device pixels the button covers
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) != outside)
+                    painted |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!painted.isEmpty());
+        const QPalette &p = button.palette();
+        const QColor upper = p.color(down ? QPalette::Shadow : QPalette::Light);
+        const QColor lower = p.color(down ? QPalette::Light : QPalette::Shadow);
+        const auto expectEdge = [&](QPoint from, QPoint step, int length, const QColor &colour,
+                                    const char *edge) {
+            for (QPoint at = from; length > 0; at += step, --length) {
+                const QColor found = image.pixelColor(at);
+                QVERIFY2(found.rgb() == colour.rgb(),
+                         qPrintable(u"%1 edge at %2,%3 is %4, not %5"_s.arg(QLatin1StringView(edge))
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(found.name(), colour.name())));
+            }
+        };
+        const int w = painted.width();
+        const int h = painted.height();
+        expectEdge(painted.bottomLeft(), {1, 0}, w, lower, "bottom");
+        expectEdge(painted.topRight(), {0, 1}, h, lower, "right");
+        // The lower edges lie over the upper ones' ends.
+        expectEdge(painted.topLeft(), {1, 0}, w - qCeil(scale), upper, "top");
+        expectEdge(painted.topLeft(), {0, 1}, h - qCeil(scale), upper, "left");
     }
 };
 

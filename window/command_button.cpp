@@ -2,7 +2,50 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace shoeshop {
+
+namespace {
+
+// The face and its two-ring bevel, drawn in whole device pixels: at a fractional scale a
+// one-pixel line in the widget's own units falls between device pixels, and a sliver of the
+// face showed outside the dark edge on the right and at the bottom.
+void paintFaceAndBevel(QPainter &painter, const QRect &rect, const QPalette &palette,
+                       const QColor &face, bool sunken)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    // The rectangle the face covers on the device, its edges where the fill rounds them to.
+    const QRectF mapped = toDevice.mapRect(QRectF(rect));
+    const QRect device(QPoint(qRound(mapped.left()), qRound(mapped.top())),
+                       QPoint(qRound(mapped.right()) - 1, qRound(mapped.bottom()) - 1));
+    const int ring = std::max(1, qRound(toDevice.m11()));
+
+    painter.save();
+    painter.setTransform(toDevice.inverted(), true);
+    painter.fillRect(device, face);
+
+    // Light above and left when raised, dark when pressed; a second, darker ring inside the
+    // bottom and right when raised.
+    const QColor light = palette.color(QPalette::Light);
+    const QColor shadow = palette.color(QPalette::Shadow);
+    const QColor &topLeft = sunken ? shadow : light;
+    const QColor &bottomRight = sunken ? light : shadow;
+    const auto edges = [&](const QRect &r, const QColor *upper, const QColor &lower) {
+        if (upper) {
+            painter.fillRect(QRect(r.left(), r.top(), r.width() - ring, ring), *upper);
+            painter.fillRect(QRect(r.left(), r.top(), ring, r.height() - ring), *upper);
+        }
+        painter.fillRect(QRect(r.left(), r.bottom() - ring + 1, r.width(), ring), lower);
+        painter.fillRect(QRect(r.right() - ring + 1, r.top(), ring, r.height()), lower);
+    };
+    edges(device, &topLeft, bottomRight);
+    if (!sunken)
+        edges(device.adjusted(ring, ring, -ring, -ring), nullptr, palette.color(QPalette::Dark));
+    painter.restore();
+}
+
+} // namespace
 
 void CommandButton::setBackColor(Colour colour)
 {
@@ -14,28 +57,10 @@ void CommandButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
 
-    const QRect r = rect();
     const bool sunken = isDown() || isChecked();
     const QColor face = toQColor(back_, palette());
-    painter.fillRect(r, face);
-
-    // A two-pixel bevel: light above and left when raised, dark when pressed.
-    const QColor light = palette().color(QPalette::Light);
-    const QColor dark = palette().color(QPalette::Dark);
-    const QColor shadow = palette().color(QPalette::Shadow);
-    const QColor &topLeft = sunken ? shadow : light;
-    const QColor &bottomRight = sunken ? light : shadow;
-    painter.setPen(topLeft);
-    painter.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
-    painter.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
-    painter.setPen(bottomRight);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-    if (!sunken) {
-        painter.setPen(dark);
-        painter.drawLine(r.bottomLeft() + QPoint(1, -1), r.bottomRight() - QPoint(1, 1));
-        painter.drawLine(r.topRight() + QPoint(-1, 1), r.bottomRight() - QPoint(1, 1));
-    }
+    const QRect r = rect();
+    paintFaceAndBevel(painter, r, palette(), face, sunken);
 
     QRect textRect = r.adjusted(3, 3, -3, -3);
     if (sunken)
