@@ -16,24 +16,4 @@ QString dateTimeText(const QDateTime &moment, const QLocale &locale);
 // the brackets, separator and whitespace that only served to attach it.
 QString timeFormatWithoutZone(const QString &format);
 
-// dateTimeText for a clock that asks once a second: the date is formatted once a day and the time
-// once a minute, the seconds put in from a table of the locale's own sixty.
-class DateTimeText
-{
-public:
-    QString operator()(const QDateTime &moment, const QLocale &locale);
-
-private:
-    void learn(const QLocale &locale);
-
-    QLocale locale_{QLocale::c()};
-    bool known_ = false;
-    QString format_; // the time format, with its seconds field made a placeholder
-    QString seconds_[60];
-    QDate day_;
-    QString date_;
-    int minute_ = -1; // of the day, for which before_ and after_ were made
-    QString before_, after_;
-};
-
 } // namespace shoeshop::clock

@@ -28,11 +28,7 @@ void placeHand(Line &hand, double length, double degreesPerUnit, float value)
 
 void Timer1_Timer(Controls &c, const QDateTime &now)
 {
-    // A hand's X2 and Y2 move it twice; one repaint covers both moves.
-    const Surface::Batch batch(*c.frmMain);
-    // The line is made only when someone can see or read it, from what the last one shared.
-    static DateTimeText text;
-    c.lblTime->setCaption([now, locale = QLocale()] { return text(now, locale); });
+    c.lblTime->setCaption(dateTimeText(now, QLocale()));
     // Hour, minute and second come from the one reading: read apart, they could straddle the
     // turn of an hour and point the hour hand a whole hour wrong for a second.
     const QTime time = now.time();

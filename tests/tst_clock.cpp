@@ -334,8 +334,8 @@ private Q_SLOTS:
         }
     }
 
-    // A new line is repainted only in the rows where the last one lay; one that no longer fits
-    // those rows, broken in two or taller, is painted whole all the same.
+    // A line that no longer fits where the last one lay, broken in two or taller, is painted
+    // whole, and the next one, back in one line, clears the rest.
     void aLineThatLeavesItsRowsIsPaintedWhole_data()
     {
         QTest::addColumn<QString>("caption");
@@ -353,9 +353,7 @@ private Q_SLOTS:
         PaintLog log(window->window());
         clock::Timer1_Timer(c, at(10, 14, 59));
         log.flush();
-        c.lblTime->setCaption([caption] { return caption; });
-        log.flush();
-        QCoreApplication::processEvents(); // the label asks again for what it could not paint
+        c.lblTime->setCaption(caption);
         log.flush();
         compareScreenWithFreshPaint(*window, clockArea(c));
         // And the next line, back in one, clears the rest.

@@ -46,8 +46,6 @@ private Q_SLOTS:
     void timeFormatWithoutZone();
     void dateTimeText_data();
     void dateTimeText();
-    void dateTimeTextOnceASecond_data();
-    void dateTimeTextOnceASecond();
 };
 
 void TestClockGeometry::handValues_data()
@@ -251,38 +249,6 @@ void TestClockGeometry::dateTimeText()
     QFETCH(QString, expected);
 
     QCOMPARE(shoeshop::clock::dateTimeText(moment, locale), expected);
-}
-
-// The clock's own formatter, which keeps the date and the minute's text between seconds, writes
-// what formatting each moment afresh writes: across a minute, an hour, noon and midnight, in every
-// locale Qt knows.
-void TestClockGeometry::dateTimeTextOnceASecond_data()
-{
-    QTest::addColumn<QLocale>("locale");
-    for (const QLocale &locale :
-         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
-        QTest::newRow(qPrintable(locale.name() + u' ' + QLocale::languageToCode(locale.language())))
-            << locale;
-}
-
-void TestClockGeometry::dateTimeTextOnceASecond()
-{
-    QFETCH(QLocale, locale);
-    DateTimeText text;
-    const QDateTime starts[] = {
-        QDateTime(QDate(2026, 12, 13), QTime(11, 59, 58), QTimeZone::utc()),
-        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58), QTimeZone::utc()),
-    };
-    for (const QDateTime &start : starts) {
-        for (int s = 0; s < 64; ++s) {
-            const QDateTime moment = start.addSecs(s);
-            QCOMPARE(text(moment, locale), shoeshop::clock::dateTimeText(moment, locale));
-        }
-    }
-    // A new locale is followed at once.
-    const QLocale other =
-        locale.language() == QLocale::German ? QLocale(u"en_US"_s) : QLocale(u"de_DE"_s);
-    QCOMPARE(text(starts[0], other), shoeshop::clock::dateTimeText(starts[0], other));
 }
 
 QTEST_GUILESS_MAIN(TestClockGeometry)

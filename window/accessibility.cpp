@@ -165,6 +165,9 @@ QSet<const Surface *> &surfacesInUse()
     return surfaces;
 }
 
+// Tells assistive tools that a surface label changed its text or was shown or hidden.
+void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged);
+
 class AccessibleSurface : public QAccessibleWidget
 {
 public:
@@ -172,9 +175,14 @@ public:
         : QAccessibleWidget(surface, QAccessible::Window), surface_(surface)
     {
         surfacesInUse().insert(surface);
+        labelNews_ = QObject::connect(surface, &Surface::labelChanged, surface,
+                                      [surface](const Label *label, bool captionChanged) {
+                                          notifyLabelChanged(surface, label, captionChanged);
+                                      });
     }
     ~AccessibleSurface() override
     {
+        QObject::disconnect(labelNews_);
         surfacesInUse().remove(surface_);
         for (QAccessibleInterface *each : owned_)
             QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(each));
@@ -251,6 +259,7 @@ private:
     }
 
     Surface *surface_;
+    QMetaObject::Connection labelNews_;
     mutable std::vector<QAccessibleInterface *> owned_;    // everything made, to delete
     mutable std::vector<QAccessibleInterface *> children_; // the surface's own children
     mutable std::vector<AccessibleLabel *> labels_;
@@ -592,6 +601,10 @@ QAccessibleInterface *accessibleLabel(Surface *surface, const Label *label)
     return iface ? iface->interfaceFor(label) : nullptr;
 }
 
+namespace {
+
+// The news leaves once the event loop runs again: a handler that blocks (the checkout's pause)
+// could not answer the questions a screen reader asks on hearing it, and the reader would drop it.
 void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged)
 {
     // Nothing when nobody listens: the clock's line changes every second, and Qt asks for the
@@ -627,5 +640,7 @@ void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged)
         },
         Qt::QueuedConnection);
 }
+
+} // namespace
 
 } // namespace shoeshop

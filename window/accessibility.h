@@ -21,11 +21,6 @@ class Surface;
 // check boxes, push buttons and frames get theirs.
 QAccessibleInterface *accessibleWindowFactory(const QString &className, QObject *object);
 
-// Tells assistive tools that a surface label changed its text or was shown or hidden. The news
-// leaves once the event loop runs again: a handler that blocks (the checkout's pause) could not
-// answer the questions a screen reader asks on hearing it, and the reader would drop it.
-void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged);
-
 // Whether an opaque sibling stacked above `widget`, or above one of its ancestors, hides all of it.
 bool isWhollyCovered(const QWidget *widget);
 

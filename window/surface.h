@@ -5,22 +5,19 @@
 
 #include "window/colour.h"
 #include "window/layout.h"
-#include "window/text_cells.h"
 
 #include <QFont>
-#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
 namespace shoeshop {
 
+class Label;
 class Surface;
 
 class SurfaceItem
@@ -37,35 +34,23 @@ public:
     bool isVisible() const { return visible_; }
 
     // The pixels that painting the item touches.
-    virtual QRect bounds() const;
-    // The pixels that painting the item covers entirely, hiding whatever lies beneath; they stay
-    // the same for the item's life.
+    virtual QRect bounds() const { return rect_; }
+    // The pixels that painting the item covers entirely, hiding whatever lies beneath.
     virtual QRect opaqueBounds() const { return {}; }
-    // Whether painting the item changes any pixel of `rect`; a transparent shape only has its
-    // border to paint.
-    virtual bool paintsWithin(const QRect &rect) const { return bounds().intersects(rect); }
-    // Whether paint() leaves every pixel outside bounds() as it was, whatever the clip: the
-    // surface may then paint the item under a clip it already has set.
-    virtual bool staysInBounds() const { return false; }
     virtual void paint(QPainter &painter) const = 0;
 
 protected:
     // Lets an item tell assistive tools that it was shown or hidden.
     virtual void visibilityChanged() {}
-    // Shown and not hidden under an opaque item higher in the stack.
-    bool isSeen() const;
-    // Schedules a repaint of the item's rectangle, or of `rect`, if the item shows there.
+    // Schedules a repaint of `rect`, the item's own by default, where the item shows.
     void changed() { changed(bounds()); }
     void changed(const QRect &rect);
     Surface *surface_;
     const layout::ControlSpec &spec_;
 
 private:
-    friend class Surface;
-    const QRect rect_; // asked for many times a paint, and fixed but for a line's
+    const QRect rect_;
     bool visible_ = true;
-    // The items higher in the stack that hide what lies under their opaque part, and that part.
-    mutable std::optional<std::vector<std::pair<const SurfaceItem *, QRect>>> coverers_;
 };
 
 class Shape : public SurfaceItem
@@ -75,9 +60,6 @@ public:
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
     QRect opaqueBounds() const override { return opaque_; }
-    bool paintsWithin(const QRect &rect) const override;
-    // The border is drawn inside the rectangle.
-    bool staysInBounds() const override { return true; }
     void paint(QPainter &painter) const override;
 
 private:
@@ -94,10 +76,7 @@ public:
     // What the caption is drawn in, on the back colour.
     QColor textColour() const;
     void setCaption(const QString &caption);
-    // A caption made only once it can be seen or is read: the clock's line changes every second,
-    // and mostly nobody sees it, hidden or under the picture.
-    void setCaption(std::function<QString()> make);
-    const QString &caption() const;
+    const QString &caption() const { return caption_; }
     // Paints the label on the screen before returning.
     void refresh();
     QRect opaqueBounds() const override { return bounds(); }
@@ -107,32 +86,22 @@ protected:
     void visibilityChanged() override;
 
 private:
-    void setCaption(const QString &caption, const QRect &repaint);
-    // Where one line of the caption inks: a new line there needs only these rows repainted.
-    QRect lineBand() const;
     Colour back_ = spec_.back;
-    mutable QString caption_;
-    mutable std::function<QString()> pending_;
+    QString caption_;
     QFont font_;
-    int lineRows_;
-    mutable TextCells cells_;
-    mutable bool banded_ = false;   // the caption painted last lies within the line's band
-    mutable bool bandOnly_ = false; // and only that band was asked to be repainted for this one
 };
 
 class Line : public SurfaceItem
 {
 public:
-    using SurfaceItem::SurfaceItem;
+    Line(Surface *surface, const layout::ControlSpec &spec);
     float x1() const { return x1_; }
     float y1() const { return y1_; }
     float x2() const { return x2_; }
     float y2() const { return y2_; }
     void setX2(float x);
     void setY2(float y);
-    QRect bounds() const override;
-    // A hand's image is transparent beyond its stroke, which the bounds' margin holds.
-    bool staysInBounds() const override { return true; }
+    QRect bounds() const override { return bounds_; }
     void paint(QPainter &painter) const override;
 
 private:
@@ -142,21 +111,7 @@ private:
     float y1_ = spec_.line.y1;
     float x2_ = spec_.line.x2;
     float y2_ = spec_.line.y2;
-    mutable std::optional<QRect> bounds_; // worked out once a move
-
-    // Antialiased strokes are costly to rasterise and a clock hand only ever stands at 60 places
-    // an hour, so each place is drawn once and then copied.
-    struct Sprite
-    {
-        float x1, y1, x2, y2;
-        QRgb colour;
-        qreal ratio;
-        QPointF origin;
-        QImage image;
-    };
-    static constexpr std::size_t MaxSprites = 60;
-    mutable std::vector<Sprite> sprites_; // the most recently drawn last
-    mutable std::size_t lastSprite_ = 0;  // the one painted last
+    QRect bounds_;
 };
 
 class Picture : public SurfaceItem
@@ -169,7 +124,8 @@ public:
 
 private:
     QString resource_;
-    // Decoded and scaled on first paint, to the device pixels of the rectangle.
+    // Decoded and scaled on first paint, to the device pixels of the rectangle: the photograph
+    // shows again with every reset, and decoding it each time would make the window wait.
     mutable QPixmap scaled_;
 };
 
@@ -193,34 +149,21 @@ public:
 
     const std::vector<std::unique_ptr<SurfaceItem>> &items() const { return items_; }
 
-    // While a batch lives, the items' changes are gathered and scheduled for repaint when it
-    // ends: a run of settings on the same place asks for its repaint once. Qt's dirty region is
-    // costly to grow by rectangles that overlap it.
-    class [[nodiscard]] Batch
-    {
-    public:
-        explicit Batch(Surface &surface) : surface_(surface) { ++surface_.batches_; }
-        ~Batch();
-        Batch(const Batch &) = delete;
-        Batch &operator=(const Batch &) = delete;
-
-    private:
-        Surface &surface_;
-    };
+Q_SIGNALS:
+    // A label's caption changed, or it was shown or hidden: what assistive tools hear of.
+    void labelChanged(const shoeshop::Label *label, bool captionChanged);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     friend class SurfaceItem;
-    // Whether a shown item higher in the stack than `item` hides all of `rect`.
-    bool isCovered(const SurfaceItem &item, const QRect &rect) const;
-    // Schedules a repaint of `rect` on behalf of `item`, unless nothing of it would show.
+    // Schedules a repaint of `rect` on behalf of `item`, unless a shown opaque item higher in
+    // the stack hides all of it: the clock ticks for hours under the picture, and a tick there
+    // must cost no paint.
     void itemChanged(const SurfaceItem &item, const QRect &rect);
     void insert(std::unique_ptr<SurfaceItem> item);
     std::vector<std::unique_ptr<SurfaceItem>> items_; // bottom of the stack first
-    int batches_ = 0;
-    std::vector<QRect> gathered_; // apart from one another
 };
 
 QFont windowFont(layout::FontRole role);
