@@ -11,9 +11,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -78,85 +76,6 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
     widget->setGeometry(toPixels(spec.rect));
     return widget;
 }
-
-// The brand list's Click: every move of the selection, by mouse or keyboard, and a left press,
-// Space or an assistive tool's action on the brand already selected, so that after a reset the same
-// brand starts the next order, with the mouse or the keyboard alone.
-class BrandListClick : public QObject
-{
-public:
-    BrandListClick(BrandList *list, std::function<void()> click)
-        : QObject(list), list_(list), viewport_(list->viewport()), click_(std::move(click))
-    {
-        list->installEventFilter(this);
-        viewport_->installEventFilter(this);
-        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this](const QItemSelection &selected) {
-                    if (!selected.isEmpty())
-                        raise();
-                });
-        connect(list, &QAbstractItemView::pressed, this, [this] {
-            if (std::exchange(pressedSelected_, false))
-                raise();
-        });
-        // An assistive tool's action on the brand already selected.
-        connect(list, &BrandList::selectedRowClicked, this, [this] { raise(); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Compared by the pointer kept: while the list is destroyed its viewport still sends
-        // events, and the list is no longer a list to ask.
-        if (watched == viewport_ && (event->type() == QEvent::MouseButtonPress ||
-                                     event->type() == QEvent::MouseButtonDblClick)) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            const QModelIndex at = list_->indexAt(mouse->position().toPoint());
-            pressedSelected_ = mouse->button() == Qt::LeftButton && at.isValid() &&
-                               list_->selectionModel()->isSelected(at);
-        } else if (watched == list_ && isSpace(event)) {
-            // Space selects the current brand; on the brand already selected that changes
-            // nothing, so its release raises the Click, unless the press raised one already.
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-                spaceOnSelected_ = currentIsSelected();
-                clicksAtSpace_ = clicks_;
-            } else if (key->type() == QEvent::KeyRelease && !key->isAutoRepeat() &&
-                       std::exchange(spaceOnSelected_, false) && clicks_ == clicksAtSpace_ &&
-                       currentIsSelected()) {
-                raise();
-            }
-        }
-        return false;
-    }
-
-private:
-    static bool isSpace(const QEvent *event)
-    {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return false;
-        const auto *key = static_cast<const QKeyEvent *>(event);
-        return key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier;
-    }
-    bool currentIsSelected() const
-    {
-        const QModelIndex current = list_->currentIndex();
-        return current.isValid() && list_->selectionModel()->isSelected(current);
-    }
-    void raise()
-    {
-        ++clicks_;
-        click_();
-    }
-
-    BrandList *list_;
-    QWidget *viewport_;
-    std::function<void()> click_;
-    bool pressedSelected_ = false;
-    bool spaceOnSelected_ = false;
-    quint64 clicks_ = 0;
-    quint64 clicksAtSpace_ = 0;
-};
 
 // Enter and keypad Enter, as the window's controls pass them on unused: after a screen reader's
 // look at the key, which it may keep.
@@ -252,54 +171,67 @@ void MainWindow::build()
             made.insert(layout::objectName(*spec), object);
     }
 
-    const auto widget = [&](QStringView name, int index = layout::NoIndex) {
-        return made.value(layout::objectName(layout::control(name, index)));
+    // A control of the table as what the handlers take it for; a table whose row has another
+    // kind is a program that cannot run.
+    const auto widget = [&]<typename Control>(Control *&handle, QStringView name,
+                                              int index = layout::NoIndex) {
+        const QString objectName = layout::objectName(layout::control(name, index));
+        handle = qobject_cast<Control *>(made.value(objectName));
+        if (!handle)
+            qFatal("The control table makes %s no %s", qPrintable(objectName),
+                   Control::staticMetaObject.className());
     };
     Controls &c = controls_;
     c.frmMain = surface;
-    c.cmdReorder = static_cast<CommandButton *>(widget(u"cmdReorder"));
-    c.cmdCalculate = static_cast<CommandButton *>(widget(u"cmdCalculate"));
-    c.cmdClear = static_cast<CommandButton *>(widget(u"cmdClear"));
-    c.cmdExit = static_cast<CommandButton *>(widget(u"cmdExit"));
-    c.lstBrands = static_cast<BrandList *>(widget(u"lstBrands"));
-    c.frmSize = static_cast<QGroupBox *>(widget(u"frmSize"));
-    c.frmAdultStyles = static_cast<QGroupBox *>(widget(u"frmAdultStyles"));
-    c.frmQuantity = static_cast<QGroupBox *>(widget(u"frmQuantity"));
-    c.frmChildStyles = static_cast<QGroupBox *>(widget(u"frmChildStyles"));
+    widget(c.cmdReorder, u"cmdReorder");
+    widget(c.cmdCalculate, u"cmdCalculate");
+    widget(c.cmdClear, u"cmdClear");
+    widget(c.cmdExit, u"cmdExit");
+    widget(c.lstBrands, u"lstBrands");
+    widget(c.frmSize, u"frmSize");
+    widget(c.frmAdultStyles, u"frmAdultStyles");
+    widget(c.frmQuantity, u"frmQuantity");
+    widget(c.frmChildStyles, u"frmChildStyles");
     for (int i = 0; i < 2; ++i)
-        c.optSize[i] = static_cast<QRadioButton *>(widget(u"optSize", i));
+        widget(c.optSize[i], u"optSize", i);
     for (int i = 0; i < 5; ++i) {
-        c.chkAdult[i] = static_cast<QCheckBox *>(widget(u"chkAdult", i));
-        c.chkChild[i] = static_cast<QCheckBox *>(widget(u"chkChild", i));
+        widget(c.chkAdult[i], u"chkAdult", i);
+        widget(c.chkChild[i], u"chkChild", i);
     }
     for (int i = 1; i < 5; ++i)
-        c.optAmount[i] = static_cast<QRadioButton *>(widget(u"optAmount", i));
-    c.Timer1 = static_cast<QTimer *>(widget(u"Timer1"));
+        widget(c.optAmount[i], u"optAmount", i);
+    widget(c.Timer1, u"Timer1");
 
-    const auto &spec = [](QStringView name) -> const layout::ControlSpec & {
-        return layout::control(name);
+    // The surface's items, each checked against the kind its row gives.
+    const auto item = [surface]<typename Item>(Item *&handle, QStringView name, layout::Kind kind,
+                                               auto &&...args) {
+        const layout::ControlSpec &spec = layout::control(name);
+        if (spec.kind != kind)
+            qFatal("The control table's %s is of another kind", qPrintable(name.toString()));
+        handle = surface->add<Item>(spec, args...);
     };
-    c.Shape1 = surface->add<Shape>(spec(u"Shape1"));
-    c.Shape2 = surface->add<Shape>(spec(u"Shape2"));
-    c.Shape3 = surface->add<Shape>(spec(u"Shape3"));
-    c.Shape4 = surface->add<Shape>(spec(u"Shape4"));
-    c.Shape5 = surface->add<Shape>(spec(u"Shape5"));
-    c.Shape6 = surface->add<Shape>(spec(u"Shape6"));
-    c.Shape7 = surface->add<Shape>(spec(u"Shape7"));
-    c.Shape8 = surface->add<Shape>(spec(u"Shape8"));
-    c.Shape9 = surface->add<Shape>(spec(u"Shape9"));
-    c.Shape10 = surface->add<Shape>(spec(u"Shape10"));
-    c.lblBrand = surface->add<Label>(spec(u"lblBrand"));
+    using K = layout::Kind;
+    item(c.Shape1, u"Shape1", K::Shape);
+    item(c.Shape2, u"Shape2", K::Shape);
+    item(c.Shape3, u"Shape3", K::Shape);
+    item(c.Shape4, u"Shape4", K::Shape);
+    item(c.Shape5, u"Shape5", K::Shape);
+    item(c.Shape6, u"Shape6", K::Shape);
+    item(c.Shape7, u"Shape7", K::Shape);
+    item(c.Shape8, u"Shape8", K::Shape);
+    item(c.Shape9, u"Shape9", K::Shape);
+    item(c.Shape10, u"Shape10", K::Shape);
+    item(c.lblBrand, u"lblBrand", K::Label);
     // A screen reader finds no label for a list beside it on the surface: the list says its prompt.
     c.lstBrands->setAccessibleName(c.lblBrand->caption());
-    c.lblSize = surface->add<Label>(spec(u"lblSize"));
-    c.lblTotalCost = surface->add<Label>(spec(u"lblTotalCost"));
-    c.lblGreeting = surface->add<Label>(spec(u"lblGreeting"));
-    c.lblTime = surface->add<Label>(spec(u"lblTime"));
-    c.LineHour = surface->add<Line>(spec(u"LineHour"));
-    c.LineMinute = surface->add<Line>(spec(u"LineMinute"));
-    c.LineSecond = surface->add<Line>(spec(u"LineSecond"));
-    c.Image1 = surface->add<Picture>(spec(u"Image1"), u":/shoeshop/image1.jpg"_s);
+    item(c.lblSize, u"lblSize", K::Label);
+    item(c.lblTotalCost, u"lblTotalCost", K::Label);
+    item(c.lblGreeting, u"lblGreeting", K::Label);
+    item(c.lblTime, u"lblTime", K::Label);
+    item(c.LineHour, u"LineHour", K::Line);
+    item(c.LineMinute, u"LineMinute", K::Line);
+    item(c.LineSecond, u"LineSecond", K::Line);
+    item(c.Image1, u"Image1", K::Image, u":/shoeshop/image1.jpg"_s);
 
     // The Tab key follows the tab positions; frames and labels hold positions but take no focus.
     std::vector<const layout::ControlSpec *> byTab;
@@ -321,7 +253,8 @@ void MainWindow::connectHandlers()
     QObject::connect(c.Timer1, &QTimer::timeout, context,
                      [&c, nominal = c.Timer1->interval()] { clock::Timer1_Timer(c, nominal); });
 
-    new BrandListClick(c.lstBrands, [&c] { order::lstBrands_Click(c); });
+    QObject::connect(c.lstBrands, &BrandList::brandClicked, context,
+                     [&c] { order::lstBrands_Click(c); });
     // Option buttons click also when already chosen, and on Space or an arrow key; style boxes
     // on every toggle. The children's style boxes have no handler.
     for (qint16 i = 0; i < 2; ++i) {

@@ -1,10 +1,10 @@
 #include "window/brand_list.h"
-#include "catalogue/fresh_memory.h"
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -53,11 +53,6 @@ void BrandListModel::append(catalogue::Entry entry)
 {
     Q_ASSERT(entry.offset <= bytes_.size() && entry.size <= bytes_.size() - entry.offset);
     entries_.append(entry);
-    if (entries_.capacity() != hugePagesAskedFor_) [[unlikely]] {
-        hugePagesAskedFor_ = entries_.capacity();
-        catalogue::preferHugePages(entries_.data(),
-                                   size_t(hugePagesAskedFor_) * sizeof(catalogue::Entry));
-    }
 }
 
 void BrandListModel::announce()
@@ -174,15 +169,45 @@ bool BrandList::viewportEvent(QEvent *event)
     return QListView::viewportEvent(event);
 }
 
+bool BrandList::isSelected(const QModelIndex &index) const
+{
+    return index.isValid() && selectionModel() && selectionModel()->isSelected(index);
+}
+
 void BrandList::clickRow(int row)
 {
     const QModelIndex index = model_.index(row);
     if (!index.isValid() || !selectionModel())
         return;
-    const bool wasSelected = selectionModel()->isSelected(index);
+    const bool wasSelected = isSelected(index);
     setCurrentIndex(index);
+    // A new selection has raised the Click already.
     if (wasSelected)
-        Q_EMIT selectedRowClicked();
+        Q_EMIT brandClicked();
+}
+
+void BrandList::mousePressEvent(QMouseEvent *event)
+{
+    // Only left presses get here (viewportEvent). The brand already selected stays so, and
+    // raises the Click itself.
+    const bool onSelected = isSelected(indexAt(event->position().toPoint()));
+    QListView::mousePressEvent(event);
+    if (onSelected)
+        Q_EMIT brandClicked();
+}
+
+void BrandList::keyPressEvent(QKeyEvent *event)
+{
+    // Space selects the current brand; on the brand already selected that changes nothing, so
+    // the list raises the Click itself, on the press, as a new selection raises it.
+    const QModelIndex current = currentIndex();
+    const bool spaceOnSelected = event->key() == Qt::Key_Space &&
+                                 event->modifiers() == Qt::NoModifier && !event->isAutoRepeat() &&
+                                 isSelected(current);
+    QListView::keyPressEvent(event);
+    // Unless the key moved on to another brand, whose selection raised it.
+    if (spaceOnSelected && currentIndex() == current && isSelected(current))
+        Q_EMIT brandClicked();
 }
 
 int BrandList::count() const
@@ -484,6 +509,8 @@ void BrandList::selectionChanged(const QItemSelection &selected, const QItemSele
         tell(deselected, QAccessible::SelectionRemove);
     }
     QAbstractItemView::selectionChanged(selected, deselected);
+    if (!selected.isEmpty())
+        Q_EMIT brandClicked();
 }
 
 } // namespace shoeshop

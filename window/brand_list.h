@@ -49,7 +49,6 @@ private:
     // beyond the last entry is never written, so it takes address space but no memory. (Giving
     // it back with QList::squeeze() would copy every entry into fresh pages: 60 ms at a million.)
     QList<catalogue::Entry> entries_;
-    qsizetype hugePagesAskedFor_ = 0; // the capacity for which they were
     int announced_ = 0;
 };
 
@@ -76,12 +75,15 @@ public:
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
 
-    // What a left click on the row does to the selection: the row becomes current and selected.
-    // On the row already selected that changes nothing, so the list says so for the Click.
+    // What a left click on the row does: the row becomes current and selected, and the list
+    // raises its Click. An assistive tool's action on a row comes here.
     void clickRow(int row);
 
 Q_SIGNALS:
-    void selectedRowClicked();
+    // The list's Click, raised once for every pick of a brand: a new selection, by mouse or
+    // keyboard, and a left press or Space on the brand already selected, so that after a reset
+    // the same brand starts the next order, with the mouse or the keyboard alone.
+    void brandClicked();
 
 public:
     QRect visualRect(const QModelIndex &index) const override;
@@ -92,6 +94,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
@@ -111,6 +115,7 @@ private:
     int rowAt(int y) const;  // y in viewport coordinates; -1 above the rows, rows() below
     int rowsPerPage() const; // rows that fit whole
     int rows() const { return model_.rowCount(); }
+    bool isSelected(const QModelIndex &index) const;
 
     BrandListModel model_;
     Colour back_ = Colours::ButtonFace;
