@@ -1,6 +1,5 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/catalogue.h"
-#include "catalogue/fresh_memory.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +91,6 @@ QString readOpenFile(int fd, qsizetype size, QByteArray &bytes)
     qsizetype used = 0;
     try {
         bytes.resize(sized ? size : qsizetype(64) << 10);
-        prepareForFilling(bytes.data(), size_t(bytes.size()));
         for (;;) {
             if (used == bytes.size()) {
                 if (sized)
