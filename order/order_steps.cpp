@@ -10,11 +10,11 @@ void lstBrands_Click(Controls &c)
     c.Shape2->setVisible(true);
     c.lblSize->setVisible(true);
     c.Shape10->setVisible(true);
-    c.lblBrand->setBackColor(ButtonFace);
-    c.lblSize->setBackColor(Red);
-    c.Shape2->setBackColor(Yellow);
+    c.lblBrand->setBackColor(StepFinished);
+    c.lblSize->setBackColor(PromptWaiting);
+    c.Shape2->setBackColor(StepWaiting);
     c.cmdClear->setVisible(true);
-    c.lstBrands->setBackColor(ButtonFace);
+    c.lstBrands->setBackColor(StepFinished);
 }
 
 // Both size groups lead to the same style step: the adult styles lie on top either way.
@@ -30,11 +30,11 @@ void optSize_Click(Controls &c, qint16)
     c.lblTime->setVisible(true);
     c.Shape7->setVisible(true);
     c.Shape8->setVisible(true);
-    c.lblSize->setBackColor(ButtonFace);
-    c.Shape2->setBackColor(ButtonFace);
-    c.Shape4->setBackColor(Yellow);
+    c.lblSize->setBackColor(StepFinished);
+    c.Shape2->setBackColor(StepFinished);
+    c.Shape4->setBackColor(StepWaiting);
     c.Shape6->setVisible(true);
-    c.Shape6->setBackColor(Yellow);
+    c.Shape6->setBackColor(ButtonsBackdrop);
 }
 
 // A tick cleared counts as much as a tick made.
@@ -42,8 +42,8 @@ void chkAdult_Click(Controls &c, qint16)
 {
     c.frmQuantity->setVisible(true);
     c.Shape3->setVisible(true);
-    c.Shape3->setBackColor(Yellow);
-    c.Shape4->setBackColor(ButtonFace);
+    c.Shape3->setBackColor(StepWaiting);
+    c.Shape4->setBackColor(StepFinished);
 }
 
 void optAmount_Click(Controls &c, qint16)
@@ -52,7 +52,7 @@ void optAmount_Click(Controls &c, qint16)
     c.cmdReorder->setVisible(true);
     c.cmdExit->setVisible(true);
     c.cmdClear->setVisible(true);
-    c.Shape3->setBackColor(ButtonFace);
+    c.Shape3->setBackColor(StepFinished);
 }
 
 } // namespace shoeshop::order

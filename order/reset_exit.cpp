@@ -55,7 +55,7 @@ ProgramEnd replaceProgramEndForTesting(ProgramEnd end)
 void cmdReorder_Click(Controls &c)
 {
     hideTheOrder(c);
-    c.lstBrands->setBackColor(Yellow);
+    c.lstBrands->setBackColor(StepWaiting);
     c.Image1->setVisible(true);
     c.lblSize->setVisible(false);
     c.Shape10->setVisible(false);
@@ -67,7 +67,7 @@ void cmdClear_Click(Controls &c)
     c.Image1->setVisible(true);
     c.lblSize->setVisible(false);
     c.Shape10->setVisible(false);
-    c.lstBrands->setBackColor(Yellow);
+    c.lstBrands->setBackColor(StepWaiting);
     c.lstBrands->setFocus();
 }
 

@@ -16,6 +16,14 @@ inline constexpr Colour Red = 0x000000FF;
 inline constexpr Colour Blue = 0x00FF0000;
 inline constexpr Colour Highlight = 0x8000000D;
 inline constexpr Colour ButtonFace = 0x8000000F;
+
+// What the order marks its steps with: the backdrop of the step that waits (or the brand list
+// itself) and that step's prompt; a finished step goes back to the button face.
+inline constexpr Colour StepWaiting = Yellow;
+inline constexpr Colour PromptWaiting = Red;
+inline constexpr Colour StepFinished = ButtonFace;
+// Behind the push buttons from the size step on.
+inline constexpr Colour ButtonsBackdrop = Yellow;
 } // namespace Colours
 
 // System colours resolve through the palette at paint time, so they follow the desktop's theme.
