@@ -10,9 +10,13 @@
 #include "window/units.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -300,6 +304,65 @@ private Q_SLOTS:
                                                   .arg(ratio, 0, 'f', 2)));
         }
         qInfo("%lld texts, the least contrast %.2f:1", qint64(texts.size()), least);
+    }
+
+    // Every option button and check box shows its box's edge at 3:1 or more against the panel
+    // around it, checked or not, under either palette: on light grey a thin grey ring, on dark
+    // grey a dark square, hid that CHILDREN or WALKING are choices at all.
+    void everyChoiceShowsItsEdge_data() { states_data(); }
+
+    void everyChoiceShowsItsEdge()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, dark);
+
+        const DesktopPalette palette(dark);
+        const auto window = windowAfter(actions);
+        QVERIFY(window);
+        const QImage image = window->window()->grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        int choices = 0;
+        double least = 21;
+        for (QAbstractButton *choice : window->window()->findChildren<QAbstractButton *>()) {
+            const bool radio = qobject_cast<QRadioButton *>(choice);
+            if (!choice->isVisibleTo(window->window()) ||
+                (!radio && !qobject_cast<QCheckBox *>(choice)))
+                continue;
+            QStyleOptionButton option;
+            option.initFrom(choice);
+            const QRect box = choice->style()
+                                  ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator
+                                                         : QStyle::SE_CheckBoxIndicator,
+                                                   &option, choice)
+                                  .translated(choice->mapTo(window->window(), QPoint()));
+            if (window->window()->childAt(box.center()) != choice)
+                continue; // under the frame that lies on top
+            const QRect device((QRectF(box).topLeft() * scale).toPoint(),
+                               (QSizeF(box.size()) * scale).toSize());
+            const QColor around =
+                image.pixelColor(device.left() - int(2 * scale), device.center().y());
+            // Each side's strongest pixel within the outer quarter of the box, short of the mark.
+            const int reach = device.width() / 4;
+            const auto side = [&](QPoint from, QPoint step) {
+                double most = 1;
+                for (int i = 0; i < reach; ++i, from += step)
+                    most = std::max(most, contrastRatio(image.pixelColor(from), around));
+                return most;
+            };
+            const QPoint mid = device.center();
+            const double ratio = std::min(
+                {side({device.left(), mid.y()}, {1, 0}), side({device.right(), mid.y()}, {-1, 0}),
+                 side({mid.x(), device.top()}, {0, 1}), side({mid.x(), device.bottom()}, {0, -1})});
+            least = std::min(least, ratio);
+            ++choices;
+            QVERIFY2(ratio >= 3,
+                     qPrintable(u"%1 (%2): its edge shows %3:1 on %4"_s
+                                    .arg(choice->objectName(),
+                                         choice->isChecked() ? u"checked"_s : u"unchecked"_s)
+                                    .arg(ratio, 0, 'f', 2)
+                                    .arg(around.name())));
+        }
+        qInfo("%d choices, the least edge %.2f:1", choices, least);
     }
 
     // A keyboard user sees where Enter goes: the focus mark stands out at 3:1 or more on every
