@@ -4,6 +4,7 @@
 // what start-up and the list make of whole files and of things that are not files.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "unprivileged.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,8 +33,6 @@ namespace {
 // What lies at the catalogue path.
 enum class At { File, Directory, Fifo, Unreadable, Device, SymlinkLoop, Sparse, UnlistableFolder };
 
-// Set in the unprivileged child that runs a row root could not.
-constexpr char ChildVariable[] = "SHOESHOP_BAD_CATALOGUE_CHILD";
 // Set to a catalogue's path in the child that loads it and reports its memory.
 constexpr char MemoryChildVariable[] = "SHOESHOP_MEMORY_CHILD";
 // In that child: how many MiB of address space it may take beyond what it has before loading.
@@ -246,9 +245,8 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(qsizetype, firstLength);
 
-        if ((at == At::Unreadable || at == At::UnlistableFolder) && ::geteuid() == 0 &&
-            !qEnvironmentVariableIsSet(ChildVariable))
-            return runRowUnprivileged();
+        if ((at == At::Unreadable || at == At::UnlistableFolder) && test::isPrivileged())
+            return test::runRowAsNobody();
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -393,43 +391,11 @@ private Q_SLOTS:
         const qint64 bound = 2 * (fileKib + qint64(entries) * 8 / 1024) + (64 << 10);
         qInfo("peak %lld KiB over %lld KiB before loading, for a file of %lld KiB", peak - before,
               before, fileKib);
-        if (UnderAddressSanitizer)
-            QSKIP("the sanitizer's own memory (shadow, quarantine) is no figure of the program's");
-        QVERIFY2(peak - before <= bound,
-                 qPrintable(u"%1 KiB over a bound of %2 KiB"_s.arg(peak - before).arg(bound)));
-    }
-
-private:
-    // Root reads any file whatever its mode, so the row runs again in a child as nobody.
-    void runRowUnprivileged()
-    {
-        const QString setpriv = QStandardPaths::findExecutable(u"setpriv"_s);
-        if (setpriv.isEmpty())
-            QSKIP("root reads any file, and there is no setpriv here to drop the privilege");
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildVariable), u"1"_s);
-        env.remove(u"XDG_RUNTIME_DIR"_s); // root's; the child's Qt makes one of its own
-        child.setProcessEnvironment(env);
-        child.setWorkingDirectory(QDir::tempPath());
-        child.start(setpriv, {u"--reuid=nobody"_s, u"--regid=nogroup"_s, u"--clear-groups"_s,
-                              QCoreApplication::applicationFilePath(),
-                              u"startUpGivesACleanListOrSaysWhy:"_s +
-                                  QString::fromLatin1(QTest::currentDataTag())});
-        QVERIFY(child.waitForStarted());
-        if (!child.waitForFinished(60000)) {
-            child.kill();
-            child.waitForFinished();
-            QFAIL("the unprivileged run of the row did not finish");
-        }
-        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
-        if (!output.contains("Start testing of TestBadCatalogues"))
-            QSKIP(qPrintable(u"nobody cannot run this test here: "_s +
-                             QString::fromLocal8Bit(output)));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 output.constData());
-        QVERIFY2(output.contains("PASS   : TestBadCatalogues::startUpGivesACleanListOrSaysWhy"),
-                 output.constData());
+        // Under the sanitizer its own memory (shadow, quarantine) is no figure of the program's:
+        // the rest of the row is checked, the bound is not.
+        if (!UnderAddressSanitizer)
+            QVERIFY2(peak - before <= bound,
+                     qPrintable(u"%1 KiB over a bound of %2 KiB"_s.arg(peak - before).arg(bound)));
     }
 };
 

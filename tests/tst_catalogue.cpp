@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "unprivileged.h"
 #endif
 
 using namespace shoeshop::catalogue;
@@ -532,8 +534,8 @@ void TestCatalogue::readFileReadsOrExplains()
 
 #ifdef Q_OS_UNIX
     for (const Node &item : layout) {
-        if (item.kind == Kind::Unreadable && ::geteuid() == 0)
-            QSKIP("root reads a file without read permission anyway");
+        if (item.kind == Kind::Unreadable && shoeshop::test::isPrivileged())
+            return shoeshop::test::runRowAsNobody();
     }
 #else
     if (!layout.isEmpty() && layout.first().kind != Kind::File)

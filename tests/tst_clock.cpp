@@ -4,6 +4,7 @@
 #include "clock/date_time_text.h"
 #include "clock/hand_geometry.h"
 #include "clock/tick.h"
+#include "skip.h"
 #include "support.h"
 
 #include <QApplication>
@@ -124,7 +125,7 @@ class TestClock : public QObject
     {
         const QImage screen = screenImage(window);
         if (screen.isNull())
-            QSKIP("the platform cannot read back what is on the screen");
+            SKIP_UNLESS_REQUIRED("the platform cannot read back what is on the screen");
         const QImage fresh =
             window.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const qreal ratio = fresh.devicePixelRatio();
@@ -258,7 +259,7 @@ private Q_SLOTS:
         // red halfway along.
         const QImage screen = screenImage(*window);
         if (screen.isNull())
-            QSKIP("the platform cannot read back what is on the screen");
+            SKIP_UNLESS_REQUIRED("the platform cannot read back what is on the screen");
         const qreal ratio = window->window()->devicePixelRatio();
         const QPointF middle = QPointF((9000 + 8300) / 2, 1440) / 15 * ratio;
         const QColor seen = screen.pixelColor(int(middle.x()), int(middle.y()));

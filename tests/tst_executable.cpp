@@ -1,10 +1,12 @@
 // The real program as a user and a desktop meet it: what it answers on the command line and when
 // it cannot start, always ending by itself with a status and never with a window left waiting;
 // and the class its window carries on X11, which a dock matches against the menu entry.
+#include "skip.h"
 #include "virtual_display.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,7 +122,7 @@ private Q_SLOTS:
         }
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         if (!catalogue.isEmpty() && program.exitCode() == 77)
-            QSKIP("no private mount namespace can be made here");
+            SKIP_MISSING(shoeshop::test::PrivateView, shoeshop::test::PrivateViewBroughtBy);
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromUtf8(program.readAllStandardError());
         const QString said = onStandardError ? out : err;
@@ -145,15 +147,17 @@ private Q_SLOTS:
         }
         QVERIFY2(!startupClass.isEmpty(), "the menu entry names no StartupWMClass");
 
+        if (QStandardPaths::findExecutable(u"xprop"_s).isEmpty())
+            SKIP_MISSING("xprop", "scripts/install-deps: package x11-utils");
         shoeshop::test::VirtualDisplay display;
         if (!display.isRunning())
-            QSKIP("Xvfb and xdotool are needed to watch the real program start");
+            SKIP_UNLESS_REQUIRED(display.whyNotRunning());
         QTemporaryDir dir;
         QProcess program;
         const QByteArray window =
             display.startProgram(program, dir, "ADIDAS\r\nPUMA\r\n", u"TARVELLINO"_s);
         if (window.isEmpty() && shoeshop::test::VirtualDisplay::noPrivateView(program))
-            QSKIP("no private mount namespace can be made here");
+            SKIP_MISSING(shoeshop::test::PrivateView, shoeshop::test::PrivateViewBroughtBy);
         QVERIFY2(!window.isEmpty(), "the window did not appear");
         QProcess xprop;
         xprop.setProcessEnvironment(display.environment());
@@ -161,8 +165,7 @@ private Q_SLOTS:
         const bool answered = xprop.waitForFinished(10000) && xprop.exitCode() == 0;
         program.kill();
         program.waitForFinished();
-        if (!answered)
-            QSKIP("xprop is needed to read the window's class");
+        QVERIFY2(answered, "xprop did not read the window's class");
         // WM_CLASS(STRING) = "instance", "class": a dock matches the class.
         const QList<QByteArray> quoted = xprop.readAllStandardOutput().split('"');
         QCOMPARE(QString::fromUtf8(quoted.value(3)), startupClass);

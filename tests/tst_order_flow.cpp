@@ -2,6 +2,7 @@
 // shows in which colour after each, what a reset keeps, the checkout's pause and the order of
 // what was queued during it, the keys, and the end of the program.
 #include "order/reset_exit.h"
+#include "skip.h"
 #include "support.h"
 #include "virtual_display.h"
 #include "window/layout.h"
@@ -762,14 +763,14 @@ private Q_SLOTS:
     {
         test::VirtualDisplay display;
         if (!display.isRunning())
-            QSKIP("Xvfb and xdotool are needed to watch the real program end");
+            SKIP_UNLESS_REQUIRED(display.whyNotRunning());
 
         QTemporaryDir dir;
         QProcess program;
         const QByteArray id =
             display.startProgram(program, dir, "ADIDAS\r\nNIKE\r\n", u"TARVELLINO"_s);
         if (id.isEmpty() && test::VirtualDisplay::noPrivateView(program))
-            QSKIP("no private mount namespace can be made here");
+            SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
         QVERIFY2(!id.isEmpty(), "the window did not appear");
 
         display.xdotool({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(id)});

@@ -1,5 +1,6 @@
 // The real program on a real X server: started with its catalogue at the fixed path (in a
 // private view of it), clicked through one order by xdotool, and read back by its pixels.
+#include "skip.h"
 #include "virtual_display.h"
 #include "window/layout.h"
 #include "window/units.h"
@@ -111,13 +112,13 @@ private Q_SLOTS:
     {
         test::VirtualDisplay display;
         if (!display.isRunning())
-            QSKIP("Xvfb and xdotool are needed to run the real program");
+            SKIP_UNLESS_REQUIRED(display.whyNotRunning());
         QTemporaryDir dir;
         QProcess program;
         const QByteArray window =
             display.startProgram(program, dir, "ADIDAS\r\nASICS\r\nBROOKS\r\n", u"TARVELLINO"_s);
         if (window.isEmpty() && test::VirtualDisplay::noPrivateView(program))
-            QSKIP("no private mount namespace can be made here");
+            SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
         QVERIFY2(!window.isEmpty(), "the window did not appear");
 
         // Mapped is not painted: on a busy machine the first shot can come before the first

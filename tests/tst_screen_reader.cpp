@@ -1,6 +1,7 @@
 // What a screen reader hears, where it really listens: the real program on a private X server,
 // with a private session bus and accessibility bus, and this test in the screen reader's place,
 // listening to the program's events and reading and acting on its tree over the bus.
+#include "skip.h"
 #include "virtual_display.h"
 
 #include <QDBusArgument>
@@ -75,9 +76,11 @@ public:
     {
         const QString launcher = u"/usr/libexec/at-spi-bus-launcher"_s;
         if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
-            return u"no dbus-daemon (Debian package dbus)"_s;
+            return QString::fromUtf8(
+                test::missing("dbus-daemon", "scripts/install-deps: package dbus-daemon"));
         if (!QFileInfo(launcher).isExecutable())
-            return u"no at-spi-bus-launcher (Debian package at-spi2-core)"_s;
+            return QString::fromUtf8(
+                test::missing("at-spi-bus-launcher", "scripts/install-deps: package at-spi2-core"));
         session_.start(u"dbus-daemon"_s,
                        {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
         QByteArray address;
@@ -388,7 +391,7 @@ class TestScreenReader : public QObject
         QVERIFY(program_->waitForStarted());
         const QByteArray window = display_->waitForWindow(u"TARVELLINO"_s);
         if (test::VirtualDisplay::noPrivateView(*program_))
-            QSKIP("no private mount namespace for the catalogue here");
+            SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
         QVERIFY2(!window.isEmpty(), "the window did not appear");
         QVERIFY(display_->xdotool({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(window)}));
 
@@ -471,15 +474,52 @@ class TestScreenReader : public QObject
         return !QTest::currentTestFailed();
     }
 
+    // One attempt of keysAScreenReaderKeepsNeverReachTheWindow; `answeredLate` when it proved
+    // nothing.
+    void keepKeypadEnter(bool &answeredLate)
+    {
+        if (!startWithAnOrderChosen())
+            return;
+        QVERIFY(find(root(), RolePushButton, u"CALCULATE"_s));
+        const int KP_Enter = 0xff8d, Down = 0xff54, Return = 0xff0d;
+        KeyClaim claim(KP_Enter);
+        if (const auto why = claim.registerOn(buses_->bus()))
+            SKIP_UNLESS_REQUIRED(why->toUtf8());
+        const auto cleanup = qScopeGuard(
+            [&] { buses_->bus().unregisterObject(QString::fromLatin1(KeyClaim::Path)); });
+
+        // The program asks about each key in turn and acts on those let pass in the order they
+        // came, so once Down has moved the brand the kept Enter would have pressed CALCULATE. No
+        // call of the test's may wait meanwhile: the registry's questions must find it listening.
+        const qsizetype heard = listener_->events.size();
+        QVERIFY(display_->xdotool({u"key"_s, u"KP_Enter"_s, u"Down"_s}));
+        QVERIFY2(QTest::qWaitFor([&] { return claim.heard.size() >= 4; }, 10000),
+                 "the program did not hand its keys to the screen reader");
+        QCOMPARE(claim.heard, QList<int>({KP_Enter, KP_Enter, Down, Down}));
+        QVERIFY2(waitForEvent(u"focused"_s, RoleListItem, heard), "Down did not reach the list");
+        if (find(root(), RoleNotification, QString())) {
+            answeredLate =
+                program_->readAllStandardError().contains("QSpiApplication::keyEventError");
+            QVERIFY2(answeredLate, "the kept keypad Enter pressed CALCULATE: the checkout shows");
+            return;
+        }
+
+        const qsizetype beforeReturn = listener_->events.size();
+        QVERIFY(display_->xdotool({u"key"_s, u"Return"_s}));
+        QVERIFY2(waitForEvent(u"showing"_s, RoleNotification, beforeReturn),
+                 "Return did not press CALCULATE");
+        QVERIFY(claim.heard.contains(Return));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         display_ = std::make_unique<test::VirtualDisplay>();
         if (!display_->isRunning())
-            QSKIP("no Xvfb or xdotool here");
+            SKIP_UNLESS_REQUIRED(display_->whyNotRunning());
         buses_ = std::make_unique<Buses>();
         if (const auto why = buses_->start())
-            QSKIP(qPrintable(*why));
+            SKIP_UNLESS_REQUIRED(why->toUtf8());
         listener_ = std::make_unique<Listener>(buses_->bus());
     }
 
@@ -549,41 +589,22 @@ private Q_SLOTS:
     }
 
     // A screen reader hears keys before the window acts on them: keypad Enter, kept by Orca for
-    // its "where am I", does not press CALCULATE; Return, which it lets pass, does.
+    // its "where am I", does not press CALCULATE; Return, which it lets pass, does. Qt waits
+    // 100 ms for the screen reader's answer, then hands the window every key it holds: when the
+    // machine was too busy to answer in time the kept key proves nothing, and the test tries
+    // again with the program started afresh.
     void keysAScreenReaderKeepsNeverReachTheWindow()
     {
-        if (!startWithAnOrderChosen())
-            return;
-        QVERIFY(find(root(), RolePushButton, u"CALCULATE"_s));
-        const int KP_Enter = 0xff8d, Down = 0xff54, Return = 0xff0d;
-        KeyClaim claim(KP_Enter);
-        if (const auto why = claim.registerOn(buses_->bus()))
-            QSKIP(qPrintable(*why));
-        const auto cleanup = qScopeGuard(
-            [&] { buses_->bus().unregisterObject(QString::fromLatin1(KeyClaim::Path)); });
-
-        // The program asks about each key in turn and acts on those let pass in the order they
-        // came, so once Down has moved the brand the kept Enter would have pressed CALCULATE. No
-        // call of the test's may wait meanwhile: the registry's questions must find it listening.
-        const qsizetype heard = listener_->events.size();
-        QVERIFY(display_->xdotool({u"key"_s, u"KP_Enter"_s, u"Down"_s}));
-        QVERIFY2(QTest::qWaitFor([&] { return claim.heard.size() >= 4; }, 10000),
-                 "the program did not hand its keys to the screen reader");
-        QCOMPARE(claim.heard, QList<int>({KP_Enter, KP_Enter, Down, Down}));
-        QVERIFY2(waitForEvent(u"focused"_s, RoleListItem, heard), "Down did not reach the list");
-        if (find(root(), RoleNotification, QString())) {
-            // Qt waits 100 ms for the screen reader's answer, then hands the window every key it
-            // holds: on a machine too busy to answer in time, the kept key proves nothing.
-            if (program_->readAllStandardError().contains("QSpiApplication::keyEventError"))
-                QSKIP("the registry's answer came after Qt's 100 ms wait; the machine is too busy");
-            QFAIL("the kept keypad Enter pressed CALCULATE: the checkout shows");
+        const int attempts = 3;
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            bool answeredLate = false;
+            keepKeypadEnter(answeredLate);
+            if (!answeredLate || QTest::currentTestFailed())
+                return;
+            qInfo("attempt %d: the registry's answer came after Qt's 100 ms wait", attempt);
         }
-
-        const qsizetype beforeReturn = listener_->events.size();
-        QVERIFY(display_->xdotool({u"key"_s, u"Return"_s}));
-        QVERIFY2(waitForEvent(u"showing"_s, RoleNotification, beforeReturn),
-                 "Return did not press CALCULATE");
-        QVERIFY(claim.heard.contains(Return));
+        SKIP_UNLESS_REQUIRED("each time the registry's answer came after Qt's 100 ms wait: the "
+                             "machine is too busy");
     }
 
     // The checkout's news leaves once the pause is over, when the program can answer the

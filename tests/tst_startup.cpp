@@ -1,5 +1,6 @@
 // The window as start-up leaves it: what shows, in which colour, where the focus is, and how a
 // catalogue that cannot be read ends the program before any window appears.
+#include "skip.h"
 #include "support.h"
 #include "virtual_display.h"
 #include "window/layout.h"
@@ -239,12 +240,12 @@ private Q_SLOTS:
     {
         test::VirtualDisplay display;
         if (!display.isRunning())
-            QSKIP("Xvfb and xdotool are needed to watch the real program start");
+            SKIP_UNLESS_REQUIRED(display.whyNotRunning());
 
         QProcess program;
         const QByteArray box = display.startProgram(program, u"none"_s, u"Shoe Shop"_s);
         if (box.isEmpty() && test::VirtualDisplay::noPrivateView(program))
-            QSKIP("no private mount namespace can be made here");
+            SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
         QVERIFY2(!box.isEmpty(), "no message box appeared");
         // The message is up and the main window never appeared.
         QVERIFY(display.xdotool({u"search"_s, u"--name"_s, u"TARVELLINO"_s}) == std::nullopt);

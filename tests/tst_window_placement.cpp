@@ -1,6 +1,7 @@
 // The window on screens of every size: centred where it fits, and never with its title bar or
 // its top-left corner (the brand prompt) above or left of the screen's available area.
 #include "app/start_up.h"
+#include "skip.h"
 #include "virtual_display.h"
 
 #include <QTemporaryDir>
@@ -50,13 +51,13 @@ private Q_SLOTS:
     {
         test::VirtualDisplay display(u"640x480x24"_s);
         if (!display.isRunning())
-            QSKIP("Xvfb and xdotool are needed to run the real program");
+            SKIP_UNLESS_REQUIRED(display.whyNotRunning());
         QTemporaryDir dir;
         QProcess program;
         const QByteArray window =
             display.startProgram(program, dir, "ADIDAS\r\nASICS\r\n", u"TARVELLINO"_s);
         if (window.isEmpty() && test::VirtualDisplay::noPrivateView(program))
-            QSKIP("no private mount namespace can be made here");
+            SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
         QVERIFY2(!window.isEmpty(), "the window did not appear");
         const QByteArray geometry =
             display.xdotool({u"getwindowgeometry"_s, u"--shell"_s, QString::fromLatin1(window)})

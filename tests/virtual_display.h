@@ -2,6 +2,8 @@
 // and xdotool to find windows and press keys on it.
 #pragma once
 
+#include "skip.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QProcess>
@@ -19,14 +21,18 @@ public:
     // `screen` as Xvfb takes it: width x height x depth.
     explicit VirtualDisplay(const QString &screen = QStringLiteral("1280x800x24"))
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
-            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            return;
+        for (const char *tool : {"Xvfb", "xdotool"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                why_ = missing(tool, "scripts/install-deps: packages xvfb, xdotool");
+                return;
+            }
+        }
         // -displayfd picks a free display and writes its number once the server accepts clients.
         server_.start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), screen, QStringLiteral("-nolisten"),
                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        why_ = "Xvfb did not start";
         if (!server_.waitForStarted(5000))
             return;
         QByteArray number;
@@ -35,6 +41,7 @@ public:
         if (number.trimmed().isEmpty())
             return;
         name_ = u':' + QString::fromLatin1(number.trimmed());
+        why_.clear();
     }
     ~VirtualDisplay()
     {
@@ -43,6 +50,8 @@ public:
     }
 
     bool isRunning() const { return !name_.isEmpty(); }
+    // Why it is not: what is missing, or that the server did not start.
+    QByteArray whyNotRunning() const { return why_; }
     QString name() const { return name_; }
 
     // An environment for a program shown on this display.
@@ -116,6 +125,7 @@ public:
 private:
     QProcess server_;
     QString name_;
+    QByteArray why_;
 };
 
 } // namespace shoeshop::test
