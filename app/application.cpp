@@ -203,6 +203,10 @@ void prepareApplication(QApplication &app)
     app.setApplicationVersion(QStringLiteral(SHOESHOP_VERSION));
     app.setDesktopFileName(QStringLiteral(SHOESHOP_APP_ID));
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
+    // The layout is absolute and its texts English: neither Qt's -reverse nor a right-to-left
+    // language may mirror the controls or reorder a caption's words. Set on the application,
+    // as text is laid out in the application's direction whatever a widget's own says.
+    app.setLayoutDirection(Qt::LeftToRight);
     // Where the window's face is missing, a rounded bold face from the distribution stands in.
     QFont::insertSubstitutions(layout::FontFace.toString(),
                                {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});
