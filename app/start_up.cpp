@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include "app/application.h"
+#include "app/read_progress.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 
@@ -24,7 +25,7 @@ namespace {
 // The file's own loop: test for the end, read the next field, append it to the list.
 std::optional<QString> readCatalogue(BrandList &list, const QString &cataloguePath)
 {
-    const catalogue::BytesRead file = catalogue::readBytes(cataloguePath);
+    const catalogue::BytesRead file = readShowingProgress(cataloguePath);
     if (!file.ok())
         return file.error;
     if (!file.warning.isEmpty()) {

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace shoeshop::catalogue {
 
 // "C:\VBFiles\VProg1\Shoes.Txt" on Windows, "/VBFiles/VProg1/Shoes.Txt" elsewhere.
@@ -32,10 +34,16 @@ struct BytesRead
 // is not read. A file larger than MaxBytes, or one that memory cannot hold, is refused as too
 // large to read. An empty file is no error. The fields are then read from the bytes one at a
 // time with a FieldReader.
-BytesRead readBytes(const QString &path);
+// `progress`, when given, is called with the bytes read so far and the file's size (0 where it
+// reports none) once the file is open and after every part read.
+using ReadProgress = std::function<void(qint64 done, qint64 size)>;
+BytesRead readBytes(const QString &path, const ReadProgress &progress = {});
 
 // The error for a catalogue of `size` bytes that cannot be held: for a caller whose memory runs
 // out while it keeps the fields.
 QString tooLargeError(const QString &path, qsizetype size);
+
+// The error for a read the person at the counter cancelled.
+QString cancelledError(const QString &path);
 
 } // namespace shoeshop::catalogue

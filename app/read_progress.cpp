@@ -1,0 +1,103 @@
+#include "app/read_progress.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace shoeshop {
+
+namespace {
+
+// Carries the worker's progress to the window: its signal reaches the window queued, in the
+// window's thread.
+class Progress : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void advanced(qint64 done, qint64 size);
+};
+
+void showProgress(QProgressBar &bar, qint64 done, qint64 size)
+{
+    const QLocale locale;
+    if (size > 0) {
+        bar.setRange(0, int(size)); // a catalogue holds less than INT_MAX bytes
+        bar.setValue(int(std::min(done, size)));
+        bar.setFormat(u"%1 of %2 bytes"_s.arg(locale.toString(done), locale.toString(size)));
+    } else {
+        bar.setRange(0, 0); // a file that reports no size: a busy bar and the bytes so far
+        bar.setFormat(u"%1 bytes"_s.arg(locale.toString(done)));
+    }
+}
+
+} // namespace
+
+catalogue::BytesRead readShowingProgress(const QString &path)
+{
+    catalogue::BytesRead read;
+    std::exception_ptr failure; // memory running out in the worker ends start-up as it did before
+    Progress progress;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            read = catalogue::readBytes(path, [&progress](qint64 done, qint64 size) {
+                Q_EMIT progress.advanced(done, size);
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+
+    QDialog window;
+    window.setObjectName(u"catalogueProgress"_s);
+    window.setWindowTitle(u"Shoe Shop"_s);
+    auto *file = new QLabel(u"Reading the brand catalogue\n"_s + QDir::toNativeSeparators(path));
+    file->setObjectName(u"file"_s);
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *bar = new QProgressBar;
+    bar->setObjectName(u"bytes"_s);
+    bar->setAccessibleName(u"Bytes read"_s);
+    bar->setMinimumWidth(file->fontMetrics().averageCharWidth() * 40);
+    showProgress(*bar, 0, 0);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(file);
+    layout->addWidget(bar);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    QObject::connect(&window, &QDialog::rejected, &window, [&path] {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(catalogue::cancelledError(path)));
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+    QObject::connect(&progress, &Progress::advanced, bar,
+                     [bar](qint64 done, qint64 size) { showProgress(*bar, done, size); });
+    QTimer::singleShot(ProgressShowsAfter, &window, &QWidget::show);
+
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    if (failure)
+        std::rethrow_exception(failure);
+    return read;
+}
+
+} // namespace shoeshop
+
+#include "read_progress.moc"
