@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -108,6 +109,29 @@ QPoint windowPlace(QSize size, QRect available)
 
 namespace {
 
+// The screen the window starts on: the primary one, which need not hold 0,0. (Before the window
+// shows, its own screen is the one under its default place, the top-left corner.)
+const QScreen *startScreen()
+{
+    return QGuiApplication::primaryScreen();
+}
+
+// Centres the window on the start screen by its outer size.
+void placeOnStartScreen(QWidget &window, QSize outer)
+{
+    if (const QScreen *screen = startScreen())
+        window.move(windowPlace(outer, screen->availableGeometry()));
+}
+
+bool outsideEveryScreen(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::none_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
+        return screen->geometry().intersects(frame);
+    });
+}
+
 // The frame is known only once the window manager has framed the shown window: then the window
 // is placed again by its frame, once, unless it was moved meanwhile.
 class PlaceByFrame : public QObject
@@ -127,10 +151,8 @@ protected:
                                     type == QEvent::Show || type == QEvent::WindowActivate)) {
             const QRect frame = window_.frameGeometry();
             if (frame != window_.geometry()) {
-                if (window_.geometry().topLeft() == placed_ || frame.topLeft() == placed_) {
-                    if (const QScreen *screen = window_.screen())
-                        window_.move(windowPlace(frame.size(), screen->availableGeometry()));
-                }
+                if (window_.geometry().topLeft() == placed_ || frame.topLeft() == placed_)
+                    placeOnStartScreen(window_, frame.size());
                 deleteLater();
             }
         }
@@ -146,12 +168,21 @@ private:
 
 void placeWindow(QWidget &window)
 {
-    const QScreen *screen = window.screen();
+    const QScreen *screen = startScreen();
     if (!screen)
         return;
     const QPoint place = windowPlace(window.size(), screen->availableGeometry());
     window.move(place); // the frame's corner where there is a frame, the client's otherwise
     new PlaceByFrame(window, place);
+    // A monitor unplugged while the program runs leaves the window outside every screen, unless
+    // the window manager moves it: then it is placed as at start on the screens that remain,
+    // once Qt has moved its windows off the screen that goes.
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, &window, [&window] {
+        QTimer::singleShot(0, &window, [&window] {
+            if (window.isVisible() && outsideEveryScreen(window))
+                placeOnStartScreen(window, window.frameGeometry().size());
+        });
+    });
 }
 
 void reportStartUpFailure(const QString &error)

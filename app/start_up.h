@@ -22,8 +22,9 @@ std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath);
 // always be reached; a window too large is pinned to the area's top-left corner.
 QPoint windowPlace(QSize size, QRect available);
 
-// Places the window by windowPlace() on its screen: before it is shown by its client area, and
-// once the window manager reports a frame, again by the frame.
+// Places the window by windowPlace() on the primary screen: before it is shown by its client
+// area, once the window manager reports a frame again by the frame, and again whenever a screen
+// goes away and leaves the window outside every screen that remains.
 void placeWindow(QWidget &window);
 
 // Writes the error, with what a catalogue is and where the sample to start from lies, to

@@ -4,6 +4,8 @@
 #include "skip.h"
 #include "virtual_display.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +68,53 @@ private Q_SLOTS:
         program.waitForFinished();
         QVERIFY2(geometry.contains("X=0\n") && geometry.contains("Y=0\n"), geometry.constData());
         QVERIFY2(geometry.contains("WIDTH=733\n"), geometry.constData());
+    }
+
+    // Two monitors on one X screen, the primary on the right, away from 0,0: the window starts
+    // centred on the primary. When that monitor goes away while the program runs, and no window
+    // manager moves the window, it is centred on the monitor that remains.
+    void theWindowFollowsThePrimaryMonitor()
+    {
+        test::VirtualDisplay display(u"2560x900x24"_s);
+        if (!display.isRunning())
+            SKIP_UNLESS_REQUIRED(display.whyNotRunning());
+        if (QStandardPaths::findExecutable(u"xrandr"_s).isEmpty())
+            SKIP_MISSING("xrandr", "scripts/install-deps: package x11-xserver-utils");
+        const auto xrandr = [&](const QStringList &arguments) {
+            QProcess tool;
+            tool.setProcessEnvironment(display.environment());
+            tool.start(u"xrandr"_s, arguments);
+            return tool.waitForFinished() && tool.exitCode() == 0;
+        };
+        QVERIFY(xrandr({u"--setmonitor"_s, u"left"_s, u"1024/270x768/203+0+0"_s, u"screen"_s}));
+        QVERIFY(xrandr({u"--setmonitor"_s, u"*right"_s, u"1536/406x900/238+1024+0"_s, u"none"_s}));
+
+        QTemporaryDir dir;
+        QProcess program;
+        const QByteArray window =
+            display.startProgram(program, dir, "ADIDAS\r\nASICS\r\n", u"TARVELLINO"_s);
+        if (window.isEmpty() && test::VirtualDisplay::noPrivateView(program))
+            SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
+        QVERIFY2(!window.isEmpty(), "the window did not appear");
+        const auto place = [&] {
+            const QByteArray shell =
+                display.xdotool({u"getwindowgeometry"_s, u"--shell"_s, QString::fromLatin1(window)})
+                    .value_or(QByteArray());
+            QPoint at;
+            for (const QByteArray &line : shell.split('\n')) {
+                if (line.startsWith("X="))
+                    at.setX(line.mid(2).toInt());
+                else if (line.startsWith("Y="))
+                    at.setY(line.mid(2).toInt());
+            }
+            return at;
+        };
+        // 733 x 499 centred on 1536 x 900 at 1024,0; then on 1024 x 768 at 0,0.
+        QTRY_COMPARE(place(), QPoint(1024 + 401, 200));
+        QVERIFY(xrandr({u"--delmonitor"_s, u"right"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(place(), QPoint(145, 134), 10000);
+        program.kill();
+        program.waitForFinished();
     }
 };
 
