@@ -109,21 +109,14 @@ QDialog *progressWindow()
     return nullptr;
 }
 
-// Records when a progress window is first shown, and what it shows `lookAfter` into the read.
+// Records when a progress window is first shown, and what it shows `lookAfter` later.
 class ProgressWatch : public QObject
 {
 public:
-    explicit ProgressWatch(std::chrono::milliseconds lookAfter)
+    explicit ProgressWatch(std::chrono::milliseconds lookAfter) : lookAfter_(lookAfter)
     {
         qApp->installEventFilter(this);
         clock_.start();
-        QTimer::singleShot(lookAfter, this, [this] {
-            if (QDialog *window = progressWindow()) {
-                const auto *bar = window->findChild<QProgressBar *>(u"bytes"_s);
-                seen_ = ProgressSeen{window->findChild<QLabel *>(u"file"_s)->text(), bar->text(),
-                                     bar->value(), bar->maximum()};
-            }
-        });
     }
 
     std::optional<qint64> shownAfterMs() const { return shownAfterMs_; }
@@ -133,12 +126,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && !shownAfterMs_ &&
-            watched->objectName() == u"catalogueProgress")
+            watched->objectName() == u"catalogueProgress") {
             shownAfterMs_ = clock_.elapsed();
+            QTimer::singleShot(lookAfter_, this, [this] { look(); });
+        }
         return false;
     }
 
 private:
+    void look()
+    {
+        if (QDialog *window = progressWindow()) {
+            const auto *bar = window->findChild<QProgressBar *>(u"bytes"_s);
+            seen_ = ProgressSeen{window->findChild<QLabel *>(u"file"_s)->text(), bar->text(),
+                                 bar->value(), bar->maximum()};
+        }
+    }
+
+    std::chrono::milliseconds lookAfter_;
     QElapsedTimer clock_;
     std::optional<qint64> shownAfterMs_;
     std::optional<ProgressSeen> seen_;
@@ -193,7 +198,9 @@ private Q_SLOTS:
             path = share->path();
         }
 
-        const ProgressWatch watch(std::chrono::milliseconds(1700));
+        // Shown a second into the read, looked at 0.6 s later: the reads end 2.4 s into it at the
+        // earliest.
+        const ProgressWatch watch(std::chrono::milliseconds(600));
         MainWindow window(path);
         QElapsedTimer clock;
         clock.start();
