@@ -55,9 +55,12 @@ private:
 // Every row is one line of the font high and the list scrolls by whole rows, so where a row lies
 // is arithmetic, counted from the top row so that every row an int counts can be reached: the
 // view keeps nothing per row, where QListView keeps two positions a row and places every row
-// before its first paint. It overrides each QListView hook that would read that
-// per-row layout, to the same effect; the rest (keys, mouse, selection) is QListView's and
-// QAbstractItemView's own. Its rows' accessible interfaces are the window's (accessibility.h).
+// before its first paint. A million brands then reach their first paint in 100 to 110 ns an
+// entry and 47 MiB, where QListView with rows of one size takes 170 to 230 ns and 56 MiB
+// (bench/list-scale, docs/performance.md), and rows past 2^31 pixels stay reachable. It overrides
+// each QListView hook that would read that per-row layout, to the same effect; the rest (keys,
+// mouse, selection) is QListView's and QAbstractItemView's own. Its rows' accessible interfaces are
+// the window's (accessibility.h).
 class BrandList : public QListView
 {
     Q_OBJECT
