@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,16 @@ inline void runRowAsNobody()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(UnprivilegedChild), QStringLiteral("1"));
     env.remove(QStringLiteral("XDG_RUNTIME_DIR")); // root's; the child's Qt makes one of its own
+    // The leak checker's suppressions may lie where nobody cannot read them either.
+    QString leakOptions = env.value(QStringLiteral("LSAN_OPTIONS"));
+    static const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]+)"));
+    if (const auto match = suppressions.match(leakOptions); match.hasMatch()) {
+        const QString copy = dir.filePath(QStringLiteral("lsan.supp"));
+        QVERIFY(QFile::copy(match.captured(1), copy));
+        QVERIFY(QFile::setPermissions(copy, everyoneReadsAndRuns));
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   leakOptions.replace(match.capturedStart(1), match.capturedLength(1), copy));
+    }
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(dir.path());
     child.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
