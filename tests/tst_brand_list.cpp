@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -219,6 +221,50 @@ private Q_SLOTS:
             to = from + list->viewport()->height() / rowHeight(*list) - 1;
         QCOMPARE(list->currentIndex().row(), to);
         QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    }
+
+    // Letters that dead keys, the compose key or an input method make reach the first-letter
+    // search as what they make: the list takes input methods (else the desktop's composer lets
+    // the keys by uncomposed, and dead tilde then N found NIKE), and a commit finds its brand.
+    // A dead key or a pre-edit alone moves nothing.
+    void composedLettersFindTheirBrand_data()
+    {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("preedit");
+        QTest::addColumn<int>("deadKey"); // pressed before the commit; 0 for none
+        QTest::addColumn<QString>("brand");
+        const QString tilde = u"\u00D1AND\u00DA"_s, acute = u"\u00C9CLAIR"_s;
+        QTest::newRow("dead tilde, N") << u"\u00D1"_s << QString() << 0 << tilde;
+        QTest::newRow("dead acute, E") << u"\u00C9"_s << QString() << 0 << acute;
+        QTest::newRow("dead acute, e") << u"\u00E9"_s << QString() << 0 << acute;
+        QTest::newRow("a plain N") << u"N"_s << QString() << 0 << u"NIKE"_s;
+        QTest::newRow("a dead key alone")
+            << QString() << QString() << int(Qt::Key_Dead_Acute) << u"ADIDAS"_s;
+        QTest::newRow("a pre-edit alone") << QString() << u"~"_s << 0 << u"ADIDAS"_s;
+    }
+
+    void composedLettersFindTheirBrand()
+    {
+        QFETCH(QString, commit);
+        QFETCH(QString, preedit);
+        QFETCH(int, deadKey);
+        QFETCH(QString, brand);
+
+        auto list =
+            shownList(u"ADIDAS\r\nNIKE\r\n\u00D1AND\u00DA\r\nPUMA\r\n\u00C9CLAIR\r\n"_s.toUtf8());
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(list.get(), &query);
+        QVERIFY(query.value(Qt::ImEnabled).toBool());
+
+        if (deadKey) {
+            QKeyEvent press(QEvent::KeyPress, deadKey, Qt::NoModifier, QString());
+            QApplication::sendEvent(list.get(), &press);
+        }
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(list.get(), &event);
+        QCOMPARE(list->currentIndex().data().toString(), brand);
     }
 
     // Beyond 2^31 pixels of rows (about 54 million rows of 40 pixels) pixel arithmetic leaves

@@ -12,10 +12,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -375,7 +377,8 @@ class TestScreenReader : public QObject
     }
 
     // The real program, on the display, with the buses; its window active, as a person's is.
-    void startProgram()
+    void startProgram(const QString &catalogue = QStringLiteral(SHOESHOP_TESTS_DIR
+                                                                "/../scripts/sample-catalogue.txt"))
     {
         stopProgram();
         listener_->events.clear();
@@ -386,8 +389,7 @@ class TestScreenReader : public QObject
         program_ = std::make_unique<QProcess>();
         program_->setProcessEnvironment(env);
         program_->start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
-                        {QStringLiteral(SHOESHOP_TESTS_DIR "/../scripts/sample-catalogue.txt"),
-                         QStringLiteral(SHOESHOP_BINARY)});
+                        {catalogue, QStringLiteral(SHOESHOP_BINARY)});
         QVERIFY(program_->waitForStarted());
         const QByteArray window = display_->waitForWindow(u"TARVELLINO"_s);
         if (test::VirtualDisplay::noPrivateView(*program_))
@@ -564,6 +566,50 @@ private Q_SLOTS:
         const auto focus = waitForEvent(u"focused"_s, RoleListItem, heard);
         QVERIFY2(focus, "no focus event named a row");
         QCOMPARE(name(focus->source), brand);
+    }
+
+    // Under a layout with dead keys, the desktop's composer hands the list the letter a dead key
+    // and a letter make, and the first-letter search finds the brand that starts with it.
+    void deadKeysPickTheBrandTheyMake()
+    {
+        if (QStandardPaths::findExecutable(u"setxkbmap"_s).isEmpty())
+            SKIP_MISSING("setxkbmap", "scripts/install-deps: package x11-xkb-utils");
+        const auto layout = [&](const QStringList &arguments) {
+            QProcess tool;
+            tool.setProcessEnvironment(display_->environment());
+            tool.start(u"setxkbmap"_s, arguments);
+            return tool.waitForFinished(10000) && tool.exitCode() == 0;
+        };
+        QVERIFY(layout({u"us"_s, u"-variant"_s, u"intl"_s}));
+        const auto restore = qScopeGuard([&] {
+            stopProgram(); // the next test starts its own, with its own catalogue
+            layout({u"us"_s});
+        });
+        QTemporaryDir dir;
+        QFile catalogue(dir.filePath(u"Shoes.Txt"_s));
+        QVERIFY(catalogue.open(QIODevice::WriteOnly));
+        catalogue.write(u"ADIDAS\r\nNIKE\r\n\u00D1AND\u00DA\r\nPUMA\r\n\u00C9CLAIR\r\n"_s.toUtf8());
+        catalogue.close();
+        startProgram(catalogue.fileName());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitForEvent(u"focused"_s, RoleListItem));
+
+        const std::pair<QString, QString> steps[] = {
+            {u"dead_tilde shift+n"_s, u"\u00D1AND\u00DA"_s},
+            {u"dead_acute shift+e"_s, u"\u00C9CLAIR"_s},
+            {u"n"_s, u"NIKE"_s},
+            {u"dead_tilde n"_s, u"\u00D1AND\u00DA"_s},
+        };
+        for (const auto &[keys, brand] : steps) {
+            // Letters typed within 400 ms of each other make one search in the program.
+            QTest::qWait(600);
+            const qsizetype heard = listener_->events.size();
+            QVERIFY(display_->xdotool(QStringList{u"key"_s} + keys.split(u' ')));
+            const auto focus = waitForEvent(u"focused"_s, RoleListItem, heard);
+            QVERIFY2(focus, qPrintable(keys + u" moved to no row"_s));
+            QCOMPARE(name(focus->source), brand);
+        }
     }
 
     // A switch-access or voice-control tool completes an order with actions alone; the total and

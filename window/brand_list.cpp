@@ -210,6 +210,16 @@ void BrandList::keyPressEvent(QKeyEvent *event)
         Q_EMIT brandClicked();
 }
 
+QVariant BrandList::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    // A view takes input methods only where its current row can be edited, so dead keys, the
+    // compose key, ibus and fcitx passed keys by uncomposed: dead tilde then N searched for N.
+    // Taking them, the first-letter search gets the letter they make, as a commit.
+    if (query == Qt::ImEnabled)
+        return isEnabled();
+    return QListView::inputMethodQuery(query);
+}
+
 int BrandList::count() const
 {
     return model_.count();
