@@ -9,6 +9,8 @@
 #include "window/layout.h"
 #include "window/units.h"
 
+#include <QApplication>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -25,6 +27,52 @@ using namespace Qt::StringLiterals;
 namespace shoeshop {
 
 namespace {
+
+// A frame's back colour and the text on it (its caption's, and that of the option buttons and
+// check boxes it holds) are worked out from the theme's palette, and again whenever that changes
+// while the program runs: for the application, or on every widget, as a platform theme may set it.
+class FrameColours : public QObject
+{
+public:
+    FrameColours(QGroupBox &frame, Colour back) : QObject(&frame), frame_(frame), back_(back)
+    {
+        apply(frame.palette());
+        frame.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ApplicationPaletteChange:
+        case QEvent::StyleChange:
+            // The colours set here would outlive the palette they were worked out from.
+            apply(QApplication::palette(&frame_));
+            break;
+        case QEvent::PaletteChange:
+            if (!applying_)
+                apply(frame_.palette());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void apply(QPalette palette)
+    {
+        palette.setColor(QPalette::Window, toQColor(back_, palette));
+        palette.setColor(QPalette::WindowText, textColourOn(back_, QPalette::WindowText, palette));
+        applying_ = true;
+        frame_.setPalette(palette);
+        applying_ = false;
+    }
+
+    QGroupBox &frame_;
+    Colour back_;
+    bool applying_ = false;
+};
 
 bool isWidget(layout::Kind kind)
 {
@@ -52,12 +100,7 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
     }
     case Frame: {
         auto *frame = new QGroupBox(spec.caption.toString(), parent);
-        QPalette palette = frame->palette();
-        palette.setColor(QPalette::Window, toQColor(spec.back, palette));
-        // The caption's and the held option buttons' and check boxes' text.
-        palette.setColor(QPalette::WindowText,
-                         textColourOn(spec.back, QPalette::WindowText, palette));
-        frame->setPalette(palette);
+        new FrameColours(*frame, spec.back);
         frame->setAutoFillBackground(true);
         widget = frame;
         break;

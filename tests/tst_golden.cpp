@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -111,13 +112,10 @@ QList<Text> textsOf(MainWindow &window)
         }
     }
     if (c.lstBrands->isVisible()) {
-        const QPalette &p = c.lstBrands->palette();
-        texts.append({u"lstBrands"_s, p.color(QPalette::Active, QPalette::Text),
-                      p.color(QPalette::Active, QPalette::Base)});
+        texts.append({u"lstBrands"_s, c.lstBrands->textColour(), c.lstBrands->baseColour()});
         if (c.lstBrands->selectionModel()->hasSelection()) {
-            texts.append({u"lstBrands, the selected brand"_s,
-                          p.color(QPalette::Active, QPalette::HighlightedText),
-                          p.color(QPalette::Active, QPalette::Highlight)});
+            texts.append({u"lstBrands, the selected brand"_s, c.lstBrands->selectedTextColour(),
+                          c.lstBrands->palette().color(QPalette::Active, QPalette::Highlight)});
         }
     }
     for (QGroupBox *frame : {c.frmSize, c.frmAdultStyles, c.frmQuantity}) {
@@ -165,6 +163,42 @@ Comparison compare(const QImage &expected, const QImage &actual)
     return result;
 }
 
+void expectEveryTextReads(MainWindow &window)
+{
+    const QList<Text> texts = textsOf(window);
+    QVERIFY(!texts.isEmpty());
+    double least = 21;
+    for (const Text &text : texts) {
+        const double ratio = contrastRatio(text.ink, text.back);
+        least = std::min(least, ratio);
+        QVERIFY2(ratio >= 4.5, qPrintable(u"%1: %2 on %3 is %4:1"_s.arg(text.what)
+                                              .arg(text.ink.name(), text.back.name())
+                                              .arg(ratio, 0, 'f', 2)));
+    }
+    qInfo("%lld texts, the least contrast %.2f:1", qint64(texts.size()), least);
+}
+
+QImage grab(MainWindow &window)
+{
+    return window.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Each state of one order, and the clicks that reach it.
+QList<std::pair<const char *, QStringList>> orderStates()
+{
+    const QStringList order{u"brand 2"_s, u"ADULTS"_s, u"style 1"_s, u"quantity 3"_s};
+    return {
+        {"start", {}},
+        {"brand", order.mid(0, 1)},
+        {"size", order.mid(0, 2)},
+        {"style", order.mid(0, 3)},
+        {"quantity", order},
+        {"checkout", order + QStringList{u"calculate"_s}},
+        {"reorder", order + QStringList{u"calculate"_s, u"re-order"_s}},
+        {"clear", order + QStringList{u"calculate"_s, u"clear"_s}},
+    };
+}
+
 } // namespace
 
 class TestGolden : public QObject
@@ -172,17 +206,20 @@ class TestGolden : public QObject
     Q_OBJECT
 
     QTemporaryDir dir_;
+    QPalette light_; // the palette the test starts in
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
         test::prepareTestApplication();
+        light_ = QApplication::palette();
     }
 
     // The window after the row's clicks, under the row's palette, with the clock stopped at one
     // fixed moment.
-    std::unique_ptr<MainWindow> windowAfter(const QStringList &actions)
+    std::unique_ptr<MainWindow> windowAfter(const QStringList &actions,
+                                            const std::function<void(MainWindow &)> &first = {})
     {
         const QString path = test::writeCatalogue(
             dir_, "ADIDAS\r\nASICS\r\nBROOKS\r\n\"NEW BALANCE\"\r\nNIKE\r\nPUMA\r\nREEBOK\r\n");
@@ -196,6 +233,8 @@ private Q_SLOTS:
         window->window()->activateWindow();
         if (!QTest::qWaitForWindowActive(window->window()))
             return nullptr;
+        if (first)
+            first(*window);
         test::actAll(*window, actions);
         QTest::qWait(50); // let the clicks' repaints settle
         return window;
@@ -205,17 +244,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<bool>("dark");
-        const QStringList order{u"brand 2"_s, u"ADULTS"_s, u"style 1"_s, u"quantity 3"_s};
-        const QList<std::pair<const char *, QStringList>> states{
-            {"start", {}},
-            {"brand", order.mid(0, 1)},
-            {"size", order.mid(0, 2)},
-            {"style", order.mid(0, 3)},
-            {"quantity", order},
-            {"checkout", order + QStringList{u"calculate"_s}},
-            {"reorder", order + QStringList{u"calculate"_s, u"re-order"_s}},
-            {"clear", order + QStringList{u"calculate"_s, u"clear"_s}},
-        };
+        const auto states = orderStates();
         for (const bool dark : {false, true}) {
             for (const auto &[state, actions] : states) {
                 QTest::newRow(
@@ -293,17 +322,89 @@ private Q_SLOTS:
         const DesktopPalette palette(dark);
         const auto window = windowAfter(actions);
         QVERIFY(window);
-        const QList<Text> texts = textsOf(*window);
-        QVERIFY(!texts.isEmpty());
-        double least = 21;
-        for (const Text &text : texts) {
-            const double ratio = contrastRatio(text.ink, text.back);
-            least = std::min(least, ratio);
-            QVERIFY2(ratio >= 4.5, qPrintable(u"%1: %2 on %3 is %4:1"_s.arg(text.what)
-                                                  .arg(text.ink.name(), text.back.name())
-                                                  .arg(ratio, 0, 'f', 2)));
+        expectEveryTextReads(*window);
+    }
+
+    // A palette changed while the program runs (a desktop theme reloaded: dark to light, light
+    // to dark or the same again, for the application or set on every widget as a platform theme
+    // may do), before the order or at any state of it, leaves the window as one started in that
+    // palette: CLEAR FORM and RE-ORDER turn the list yellow again, and every text still reads.
+    void aReloadedPaletteLooksAsStartedInIt_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<bool>("fromDark");
+        QTest::addColumn<bool>("toDark");
+        QTest::addColumn<bool>("onEveryWidget");
+        QTest::addColumn<bool>("beforeTheOrder");
+        struct Reload
+        {
+            const char *name;
+            bool fromDark, toDark, onEveryWidget;
+        };
+        const Reload reloads[] = {{"light to dark", false, true, false},
+                                  {"dark to light", true, false, false},
+                                  {"the same again", false, false, false},
+                                  {"dark on every widget", false, true, true},
+                                  {"light on every widget", true, false, true}};
+        for (const auto &[state, actions] : orderStates()) {
+            for (const Reload &r : reloads) {
+                for (const bool before : {true, false}) {
+                    QTest::addRow("%s, %s, %s", state, r.name,
+                                  before ? "before the order" : "at this state")
+                        << actions << r.fromDark << r.toDark << r.onEveryWidget << before;
+                }
+            }
         }
-        qInfo("%lld texts, the least contrast %.2f:1", qint64(texts.size()), least);
+    }
+
+    void aReloadedPaletteLooksAsStartedInIt()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(bool, fromDark);
+        QFETCH(bool, toDark);
+        QFETCH(bool, onEveryWidget);
+        QFETCH(bool, beforeTheOrder);
+
+        QImage expected;
+        {
+            const DesktopPalette palette(toDark);
+            const auto window = windowAfter(actions);
+            QVERIFY(window);
+            expected = grab(*window);
+        }
+        const QPalette target = toDark ? darkPalette() : light_;
+        const auto reload = [&](MainWindow &window) {
+            if (!onEveryWidget) {
+                QApplication::setPalette(target);
+                return;
+            }
+            // Every colour of it set, as a theme's own palette has them, not inherited.
+            QPalette full = target;
+            full.setResolveMask(~QPalette::ResolveMask(0));
+            window.window()->setPalette(full);
+            for (QWidget *widget : window.window()->findChildren<QWidget *>())
+                widget->setPalette(full);
+        };
+        const DesktopPalette palette(fromDark);
+        const auto window = windowAfter(
+            actions, beforeTheOrder ? std::function<void(MainWindow &)>(reload) : nullptr);
+        QVERIFY(window);
+        if (!beforeTheOrder) {
+            reload(*window);
+            QTest::qWait(50);
+        }
+        const Comparison result = compare(expected, grab(*window));
+        if (result.differing > PixelTolerance) {
+            const QDir out(QCoreApplication::applicationDirPath() + u"/golden-actual"_s);
+            QDir().mkpath(out.path());
+            const QString diff =
+                out.filePath(u"reload-%1.png"_s.arg(QLatin1StringView(QTest::currentDataTag())));
+            result.difference.save(diff);
+            QFAIL(qPrintable(u"%1 pixels differ from the window started in that palette; "
+                             "difference %2"_s.arg(result.differing)
+                                 .arg(diff)));
+        }
+        expectEveryTextReads(*window);
     }
 
     // Every option button and check box shows its box's edge at 3:1 or more against the panel

@@ -6,10 +6,16 @@
 #include "window/units.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace shoeshop;
@@ -172,6 +178,70 @@ private Q_SLOTS:
         click(display, window, onWindow(u"cmdExit").center());
         QVERIFY(program.waitForFinished(15000));
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // A desktop theme reloaded while the program runs: qt6ct's settings changed from a dark
+    // scheme to a light one make Qt set its palette anew, on the application and on every
+    // widget. The list stays yellow while it waits for a brand, and CLEAR FORM turns it yellow
+    // again after one.
+    void aThemeReloadedKeepsTheOrdersColours()
+    {
+        if (QStandardPaths::findExecutable(u"qt6ct"_s).isEmpty())
+            SKIP_MISSING("qt6ct", "scripts/install-deps: package qt6ct");
+        test::VirtualDisplay display;
+        if (!display.isRunning())
+            SKIP_UNLESS_REQUIRED(display.whyNotRunning());
+        QTemporaryDir config;
+        QVERIFY(QDir(config.path()).mkpath(u"qt6ct"_s));
+        const auto useScheme = [&](const char *scheme) {
+            // Written whole and then renamed, as the settings program saves.
+            QFile file(config.filePath(u"qt6ct/qt6ct.conf.new"_s));
+            return file.open(QIODevice::WriteOnly) &&
+                   file.write("[Appearance]\ncustom_palette=true\nstyle=Fusion\n"
+                              "color_scheme_path=/usr/share/qt6ct/colors/" +
+                              QByteArray(scheme) + ".conf\n") > 0 &&
+                   file.flush() &&
+                   std::rename(qPrintable(file.fileName()),
+                               qPrintable(config.filePath(u"qt6ct/qt6ct.conf"_s))) == 0;
+        };
+        QVERIFY(useScheme("darker"));
+        // The program's environment is this test's own, with the display's.
+        qputenv("QT_QPA_PLATFORMTHEME", "qt6ct");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        const auto restore = qScopeGuard([] {
+            qunsetenv("QT_QPA_PLATFORMTHEME");
+            qunsetenv("XDG_CONFIG_HOME");
+        });
+        QTemporaryDir dir;
+        QProcess program;
+        const QByteArray window =
+            display.startProgram(program, dir, "ADIDAS\r\nASICS\r\nBROOKS\r\n", u"TARVELLINO"_s);
+        if (window.isEmpty() && test::VirtualDisplay::noPrivateView(program))
+            SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
+        QVERIFY2(!window.isEmpty(), "the window did not appear");
+
+        const QPoint listCorner = onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4);
+        expect(display, window, {{"brand list", listCorner, Yellow}});
+        const QColor darkFace = shoot(display, window).pixelColor(5, 495);
+        QVERIFY(useScheme("airy"));
+        QColor face;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         face = shoot(display, window).pixelColor(5, 495);
+                         return face != darkFace;
+                     },
+                     15000),
+                 "the program did not take the light scheme");
+        expect(display, window, {{"brand list, reloaded", listCorner, Yellow}});
+
+        const QRect list = onWindow(u"lstBrands");
+        click(display, window, {list.left() + 30, list.top() + 10});
+        expect(display, window, {{"size prompt", labelCorner(u"lblSize"), Red}});
+        click(display, window, onWindow(u"cmdClear").center());
+        expect(display, window, {{"brand list, cleared", listCorner, Yellow}});
+
+        click(display, window, onWindow(u"cmdExit").center());
+        QVERIFY(program.waitForFinished(15000));
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -233,14 +232,25 @@ QString BrandList::item(int row) const
 void BrandList::setBackColor(Colour colour)
 {
     back_ = colour;
-    // Resolved against the theme's own colours, not what an earlier back colour left here.
-    const QPalette theme = QApplication::palette(this);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, toQColor(colour, theme));
-    p.setColor(QPalette::Text, textColourOn(colour, QPalette::Text, theme));
-    p.setColor(QPalette::HighlightedText,
-               textColourOn(Colours::Highlight, QPalette::HighlightedText, theme));
-    setPalette(p);
+    viewport()->update();
+}
+
+// Worked out from the palette as it is now, each time: the list never sets a palette of its own,
+// so a theme's palette changed while the program runs, for the application or on every widget,
+// is followed, and the back colour the order set stays.
+QColor BrandList::baseColour() const
+{
+    return toQColor(back_, palette());
+}
+
+QColor BrandList::textColour() const
+{
+    return textColourOn(back_, QPalette::Text, palette());
+}
+
+QColor BrandList::selectedTextColour() const
+{
+    return textColourOn(Colours::Highlight, QPalette::HighlightedText, palette());
 }
 
 QSize BrandList::itemSize() const
@@ -464,11 +474,14 @@ QRegion BrandList::visualRegionForSelection(const QItemSelection &selection) con
 
 void BrandList::paintEvent(QPaintEvent *event)
 {
+    QStylePainter painter(viewport());
+    painter.fillRect(event->rect(), baseColour());
     if (rows() == 0 || !itemDelegate())
         return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    QStylePainter painter(viewport());
+    option.palette.setColor(QPalette::Text, textColour());
+    option.palette.setColor(QPalette::HighlightedText, selectedTextColour());
 
     const QModelIndex current = currentIndex();
     const QItemSelectionModel *selections = selectionModel();

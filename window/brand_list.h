@@ -77,6 +77,10 @@ public:
 
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
+    // What the rows lie on, what they are written in, and what the selected one is written in.
+    QColor baseColour() const;
+    QColor textColour() const;
+    QColor selectedTextColour() const;
 
     // What a left click on the row does: the row becomes current and selected, and the list
     // raises its Click. An assistive tool's action on a row comes here.
