@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/platform.h"
 #include "catalogue/catalogue_file.h"
 #include "window/accessibility.h"
 #include "window/layout.h"
@@ -151,6 +152,7 @@ int refuse(const QString &what)
 
 std::optional<int> answerCommandLine(int argc, char **argv)
 {
+    platform::useParentConsole();
     bool displayChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -177,8 +179,7 @@ std::optional<int> answerCommandLine(int argc, char **argv)
         }
     }
     // Without this, Qt ends the program with an abort and a core dump.
-    if (!displayChosen && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (!displayChosen && platform::displayMissing()) {
         print(stderr, u"shoeshop: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is "
                       "set.\nStart it from a desktop session, or name a display with -display or "
                       "a platform with -platform.\n"_s);
@@ -191,10 +192,10 @@ QString installedSample()
 {
     // Where the package puts it, relative to the program, so that it holds wherever the
     // package is unpacked or installed.
-    const QFileInfo program(u"/proc/self/exe"_s);
-    const QFileInfo sample(program.canonicalPath() + u'/' +
+    const QFileInfo sample(platform::programFolder() + u'/' +
                            QStringLiteral(SHOESHOP_SAMPLE_FROM_PROGRAM));
-    return sample.isFile() ? QDir::cleanPath(sample.absoluteFilePath()) : QString();
+    return sample.isFile() ? QDir::toNativeSeparators(QDir::cleanPath(sample.absoluteFilePath()))
+                           : QString();
 }
 
 void prepareApplication(QApplication &app)
@@ -207,6 +208,7 @@ void prepareApplication(QApplication &app)
     // language may mirror the controls or reorder a caption's words. Set on the application,
     // as text is laid out in the application's direction whatever a widget's own says.
     app.setLayoutDirection(Qt::LeftToRight);
+    platform::loadShippedFonts();
     // Where the window's face is missing, a rounded bold face from the distribution stands in.
     QFont::insertSubstitutions(layout::FontFace.toString(),
                                {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});

@@ -224,7 +224,7 @@ QString fixedPath()
 QString resolvePath(const QString &path, QString *reason)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
-        return path;
+        return QDir::toNativeSeparators(path);
 
     const QString normal = QDir::fromNativeSeparators(path);
     QStringList components = normal.split(u'/');
@@ -257,7 +257,7 @@ QString resolvePath(const QString &path, QString *reason)
         }
         if (reason)
             *reason = why;
-        return path;
+        return QDir::toNativeSeparators(path);
     }
     return QDir::toNativeSeparators(resolved);
 }

@@ -13,10 +13,11 @@ QString fixedPath();
 
 // The fixed path comes from a host whose file names match regardless of case. When `path` does
 // not exist as written, each component that does not exist as written is matched without regard
-// to case, and only a unique match counts. Returns the path to open; that is `path` itself when
-// nothing matches, and then `reason`, when given, says why where it is more than a missing
-// name: several names that differ only in case match (it names them), or a folder on the way
-// cannot be listed.
+// to case, and only a unique match counts. Returns the path to open, with the system's
+// separators; that is `path` itself when nothing matches, and then `reason`, when given, says
+// why where it is more than a missing name: several names that differ only in case match (it
+// names them), or a folder on the way cannot be listed. Windows itself matches names without
+// regard to case, so there the path is taken as written.
 QString resolvePath(const QString &path, QString *reason = nullptr);
 
 struct BytesRead

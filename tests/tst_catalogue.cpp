@@ -186,6 +186,18 @@ bool lay(const QDir &root, const Node &item)
     return false;
 }
 
+// A path that matches names on disk only without regard to case: Windows matches it itself and
+// opens it as written; elsewhere it is resolved to the names on disk.
+QString resolvedHere([[maybe_unused]] const QString &asWritten,
+                     [[maybe_unused]] const QString &onDisk)
+{
+#ifdef Q_OS_WIN
+    return asWritten;
+#else
+    return onDisk;
+#endif
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Node)
@@ -460,7 +472,16 @@ void TestCatalogue::readFileReadsOrExplains_data()
     QTest::addColumn<QList<QByteArray>>("entries");
 
     const QString shoes = u"VBFiles/VProg1/Shoes.Txt"_s;
+    // Each system's own words for the same reasons.
+#ifdef Q_OS_WIN
+    const QString noSuchFile = u"The system cannot find the file specified."_s;
+    const QString noSuchFolder = u"The system cannot find the path specified."_s;
+    const QString notAFolder = noSuchFolder;
+#else
     const QString noSuchFile = u"No such file or directory"_s;
+    const QString noSuchFolder = noSuchFile;
+    const QString notAFolder = u"Not a directory"_s;
+#endif
 
     QTest::newRow("a file is read")
         << QList<Node>{file(shoes, "Nike\r\nPuma\r\n"_ba)} << shoes << shoes << QString()
@@ -470,13 +491,29 @@ void TestCatalogue::readFileReadsOrExplains_data()
     QTest::newRow("a missing file")
         << QList<Node>{} << shoes << shoes << noSuchFile << QList<QByteArray>{};
     QTest::newRow("a missing directory on the way")
-        << QList<Node>{file(u"VBFiles/Shoes.Txt"_s, "Nike"_ba)} << shoes << shoes << noSuchFile
+        << QList<Node>{file(u"VBFiles/Shoes.Txt"_s, "Nike"_ba)} << shoes << shoes << noSuchFolder
         << QList<QByteArray>{};
     QTest::newRow("a file where a directory should be")
-        << QList<Node>{file(u"VBFiles"_s, "Nike"_ba)} << shoes << shoes << u"Not a directory"_s
+        << QList<Node>{file(u"VBFiles"_s, "Nike"_ba)} << shoes << shoes << notAFolder
         << QList<QByteArray>{};
     QTest::newRow("a directory") << QList<Node>{node(shoes, Kind::Directory)} << shoes << shoes
                                  << u"Is a directory"_s << QList<QByteArray>{};
+    QTest::newRow("every component matched without regard to case")
+        << QList<Node>{file(u"vbfiles/VPROG1/shoes.txt"_s, "Nike"_ba)} << shoes
+        << resolvedHere(shoes, u"vbfiles/VPROG1/shoes.txt"_s) << QString()
+        << QList<QByteArray>{"Nike"_ba};
+    QTest::newRow("a directory matched without regard to case is named in the error")
+        << QList<Node>{node(u"vbfiles/vprog1/shoes.txt"_s, Kind::Directory)} << shoes
+        << resolvedHere(shoes, u"vbfiles/vprog1/shoes.txt"_s) << u"Is a directory"_s
+        << QList<QByteArray>{};
+
+    const QByteArray large = largeField(qsizetype(100) << 20);
+    QTest::newRow("a 100 MiB field is read whole")
+        << QList<Node>{file(shoes, "  "_ba + large + "  \r\n"_ba)} << shoes << shoes << QString()
+        << QList<QByteArray>{large};
+
+#ifdef Q_OS_UNIX
+    // File kinds and modes that only POSIX systems have.
     // Root reads a file whatever its permissions, so this row is skipped when run as root.
     QTest::newRow("no read permission")
         << QList<Node>{{shoes, Kind::Unreadable, "Nike"_ba}} << shoes << shoes
@@ -494,10 +531,8 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << QList<Node>{file(u"real.txt"_s, "Nike"_ba), {shoes, Kind::Symlink, "../../real.txt"_ba}}
         << shoes << shoes << QString() << QList<QByteArray>{"Nike"_ba};
 
-    // Names that match without regard to case
-    QTest::newRow("every component matched without regard to case")
-        << QList<Node>{file(u"vbfiles/VPROG1/shoes.txt"_s, "Nike"_ba)} << shoes
-        << u"vbfiles/VPROG1/shoes.txt"_s << QString() << QList<QByteArray>{"Nike"_ba};
+    // Names that differ only in case are different files where the file system tells them
+    // apart, as Linux's do.
     QTest::newRow("the exact name wins over one that differs in case")
         << QList<Node>{file(shoes, "Exact"_ba), file(u"VBFiles/VProg1/SHOES.TXT"_s, "Other"_ba)}
         << shoes << shoes << QString() << QList<QByteArray>{"Exact"_ba};
@@ -514,14 +549,7 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << shoes << shoes
         << u"several files match without regard to case: \"{root}/VBFILES\", \"{root}/vbfiles\""_s
         << QList<QByteArray>{};
-    QTest::newRow("a directory matched without regard to case is named in the error")
-        << QList<Node>{node(u"vbfiles/vprog1/shoes.txt"_s, Kind::Directory)} << shoes
-        << u"vbfiles/vprog1/shoes.txt"_s << u"Is a directory"_s << QList<QByteArray>{};
-
-    const QByteArray large = largeField(qsizetype(100) << 20);
-    QTest::newRow("a 100 MiB field is read whole")
-        << QList<Node>{file(shoes, "  "_ba + large + "  \r\n"_ba)} << shoes << shoes << QString()
-        << QList<QByteArray>{large};
+#endif
 }
 
 void TestCatalogue::readFileReadsOrExplains()
@@ -537,9 +565,6 @@ void TestCatalogue::readFileReadsOrExplains()
         if (item.kind == Kind::Unreadable && shoeshop::test::isPrivileged())
             return shoeshop::test::runRowAsNobody();
     }
-#else
-    if (!layout.isEmpty() && layout.first().kind != Kind::File)
-        QSKIP("needs POSIX file kinds");
 #endif
 
     QTemporaryDir temporary;
@@ -570,6 +595,9 @@ void TestCatalogue::readFileReadsOrExplains()
 // Files in /proc report a size of 0 yet have content: the size from fstat is only a hint.
 void TestCatalogue::readFileReadsAFileThatReportsNoSize()
 {
+#ifndef Q_OS_LINUX
+    QSKIP("only Linux has files that report no size");
+#endif
     const QString path = u"/proc/version"_s;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -31,9 +31,14 @@ private Q_SLOTS:
         const QString usage = u"Usage: shoeshop [OPTION]"_s;
         const QString tryHelp = u"Try 'shoeshop --help' for more information."_s;
         const QString format = u"The catalogue is a plain text file of brand names"_s;
+#ifdef Q_OS_WIN
+        const QString cataloguePath = u"C:\\VBFiles\\VProg1\\Shoes.Txt"_s;
+#else
+        const QString cataloguePath = u"/VBFiles/VProg1/Shoes.Txt"_s;
+#endif
         QTest::newRow("--help, without a display")
             << QStringList{u"--help"_s} << QString() << QString() << 0 << false << usage
-            << u"/VBFiles/VProg1/Shoes.Txt"_s;
+            << cataloguePath;
         QTest::newRow("-h") << QStringList{u"-h"_s} << QString() << QString() << 0 << false << usage
                             << u"Exit status:"_s;
         QTest::newRow("--version, without a display")
@@ -54,6 +59,13 @@ private Q_SLOTS:
         QTest::newRow("Qt's option without its value")
             << QStringList{u"-platform"_s} << QString() << QString() << 2 << true
             << u"shoeshop: option '-platform' needs a value"_s << tryHelp;
+        QTest::newRow("a platform that does not exist")
+            << QStringList{} << QString() << u"nonesuch"_s << 1 << true
+            << u"shoeshop: cannot open the window: Could not find the Qt platform plugin "
+               "\"nonesuch\" in \"\""_s
+            << u"-platform"_s;
+#ifdef Q_OS_LINUX
+        // An X display, and a view of the catalogue's path of the program's own: Linux only.
         QTest::newRow("no display")
             << QStringList{} << u"none"_s << QString() << 1 << true
             << u"shoeshop: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is set."_s
@@ -63,11 +75,6 @@ private Q_SLOTS:
             << QStringList{u"-platform"_s, u"xcb"_s, u"-display"_s, u":65432"_s} << QString()
             << QString() << 1 << true
             << u"shoeshop: cannot open the window: could not connect to display :65432"_s
-            << u"-platform"_s;
-        QTest::newRow("a platform that does not exist")
-            << QStringList{} << QString() << u"nonesuch"_s << 1 << true
-            << u"shoeshop: cannot open the window: Could not find the Qt platform plugin "
-               "\"nonesuch\" in \"\""_s
             << u"-platform"_s;
         QTest::newRow("missing catalogue")
             << QStringList{} << u"none"_s << u"offscreen"_s << 1 << true
@@ -84,6 +91,7 @@ private Q_SLOTS:
             << u"Cannot read the brand catalogue \"/VBFiles/VProg1/Shoes.Txt\": No such file or "
                "directory"_s
             << format;
+#endif
     }
 
     void answersAndEndsByItself()
@@ -109,6 +117,9 @@ private Q_SLOTS:
         if (catalogue.isEmpty()) {
             program.start(QStringLiteral(SHOESHOP_BINARY), arguments);
         } else {
+#ifdef Q_OS_WIN
+            QFAIL("with-catalogue is a Linux program: a Windows test never starts it");
+#endif
             const QString view = catalogue == u"directory"_s ? dir.path() : catalogue;
             program.start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
                           QStringList{view, QStringLiteral(SHOESHOP_BINARY)} + arguments);
@@ -123,8 +134,9 @@ private Q_SLOTS:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         if (!catalogue.isEmpty() && program.exitCode() == 77)
             SKIP_MISSING(shoeshop::test::PrivateView, shoeshop::test::PrivateViewBroughtBy);
-        const QString out = QString::fromUtf8(program.readAllStandardOutput());
-        const QString err = QString::fromUtf8(program.readAllStandardError());
+        // Windows ends the lines it prints with CR LF.
+        const QString out = QString::fromUtf8(program.readAllStandardOutput()).remove(u'\r');
+        const QString err = QString::fromUtf8(program.readAllStandardError()).remove(u'\r');
         const QString said = onStandardError ? out : err;
         const QString &answer = onStandardError ? err : out;
         QVERIFY2(said.isEmpty(), qPrintable(u"unexpected output on the other stream: "_s + said));
@@ -138,6 +150,9 @@ private Q_SLOTS:
 
     void windowClassIsTheMenuEntrysStartupClass()
     {
+#ifndef Q_OS_LINUX
+        QSKIP("menu entries and window classes are the Linux desktop's");
+#endif
         QFile entry(QStringLiteral(SHOESHOP_DESKTOP_FILE));
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QString startupClass;

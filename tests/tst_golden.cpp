@@ -37,6 +37,14 @@ constexpr int ChannelTolerance = 24;
 // And this many pixels may differ before the images do.
 constexpr int PixelTolerance = 40;
 
+#ifdef Q_OS_WIN
+// Windows' font engine draws other pixels than FreeType does: the Windows build has reviewed
+// images of its own, rendered under Wine.
+constexpr QStringView GoldenFolder = u"/golden/windows/";
+#else
+constexpr QStringView GoldenFolder = u"/golden/";
+#endif
+
 // A dark desktop palette, as Fusion's dark variant makes it: light text on dark grey, the same
 // highlight as the light one.
 QPalette darkPalette()
@@ -272,7 +280,8 @@ private Q_SLOTS:
             (actual.devicePixelRatio() != 1 ? u"@%1x"_s.arg(actual.devicePixelRatio())
                                             : QString()) +
             u".png"_s;
-        const QString goldenPath = QStringLiteral(SHOESHOP_TESTS_DIR "/golden/") + name;
+        const QString goldenPath =
+            QStringLiteral(SHOESHOP_TESTS_DIR) + GoldenFolder.toString() + name;
 
         if (qEnvironmentVariableIsSet("SHOESHOP_UPDATE_GOLDEN")) {
             QVERIFY(actual.save(goldenPath));

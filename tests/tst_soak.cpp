@@ -15,7 +15,17 @@ namespace {
 // Bytes the heap has handed out and not had back.
 qint64 heapInUse()
 {
+#ifdef Q_OS_WIN
+    qint64 used = 0;
+    _HEAPINFO block{};
+    while (_heapwalk(&block) == _HEAPOK) {
+        if (block._useflag == _USEDENTRY)
+            used += qint64(block._size);
+    }
+    return used;
+#else
     return qint64(mallinfo2().uordblks);
+#endif
 }
 
 } // namespace

@@ -21,6 +21,13 @@ public:
     // `screen` as Xvfb takes it: width x height x depth.
     explicit VirtualDisplay(const QString &screen = QStringLiteral("1280x800x24"))
     {
+#ifdef Q_OS_WIN
+        // Xvfb, xdotool and with-catalogue are Linux programs: a Windows test never starts them,
+        // though under Wine it could.
+        Q_UNUSED(screen);
+        why_ = "an X server is Linux's: Windows runs these rows' program without one";
+        return;
+#endif
         for (const char *tool : {"Xvfb", "xdotool"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
                 why_ = missing(tool, "scripts/install-deps: packages xvfb, xdotool");

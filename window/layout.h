@@ -49,13 +49,13 @@ struct LineEnds
 
 struct ControlSpec
 {
-    QStringView name;
+    QStringView name = {};
     int index = NoIndex; // member of a control array
     Kind kind = Kind::Label;
-    QStringView container; // the frame that holds the control; empty for the window
-    TwipsRect rect;        // relative to the container
-    LineEnds line;         // lines only
-    QStringView caption;
+    QStringView container = {}; // the frame that holds the control; empty for the window
+    TwipsRect rect = {};        // relative to the container
+    LineEnds line = {};         // lines only
+    QStringView caption = {};
     Colour back = Colours::ButtonFace;
     FontRole font = FontRole::Window;
     int stack = 0; // 1 is the top of its layer: the window's widgets, one frame's, or the surface's

@@ -1,0 +1,24 @@
+// What differs between Linux and Windows for the program itself, in one place: where the program
+// lies, which console it prints on, whether a display must be named, and the fonts it ships.
+#pragma once
+
+#include <QString>
+
+namespace shoeshop::platform {
+
+// The folder the running program lies in, known before Qt is started.
+QString programFolder();
+
+// Windows starts a windowed program without a console: there, what it prints goes to the
+// console of the command line that started it, unless its output is redirected. Does nothing
+// elsewhere.
+void useParentConsole();
+
+// True where the window system must be found through the environment and none is named there
+// (X11 and Wayland); never on Windows, whose desktop is always there.
+bool displayMissing();
+
+// Loads the fonts the program ships in a "fonts" folder beside it, where there is one.
+void loadShippedFonts();
+
+} // namespace shoeshop::platform
