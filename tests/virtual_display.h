@@ -56,10 +56,19 @@ public:
         server_.waitForFinished(3000);
     }
 
-    bool isRunning() const { return !name_.isEmpty(); }
+    bool isRunning() const
+    {
+        return !name_.isEmpty();
+    }
     // Why it is not: what is missing, or that the server did not start.
-    QByteArray whyNotRunning() const { return why_; }
-    QString name() const { return name_; }
+    QByteArray whyNotRunning() const
+    {
+        return why_;
+    }
+    QString name() const
+    {
+        return name_;
+    }
 
     // An environment for a program shown on this display.
     QProcessEnvironment environment() const
