@@ -19,6 +19,9 @@
 
 #include "unprivileged.h"
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace shoeshop::catalogue;
 using namespace Qt::StringLiterals;
@@ -472,10 +475,11 @@ void TestCatalogue::readFileReadsOrExplains_data()
     QTest::addColumn<QList<QByteArray>>("entries");
 
     const QString shoes = u"VBFiles/VProg1/Shoes.Txt"_s;
-    // Each system's own words for the same reasons.
+    // Each system's own words for the same reasons, in the system's language (Windows words
+    // them otherwise than Wine does).
 #ifdef Q_OS_WIN
-    const QString noSuchFile = u"The system cannot find the file specified."_s;
-    const QString noSuchFolder = u"The system cannot find the path specified."_s;
+    const QString noSuchFile = qt_error_string(ERROR_FILE_NOT_FOUND);
+    const QString noSuchFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
     const QString notAFolder = noSuchFolder;
 #else
     const QString noSuchFile = u"No such file or directory"_s;
@@ -489,7 +493,10 @@ void TestCatalogue::readFileReadsOrExplains_data()
     QTest::newRow("an empty file is no error")
         << QList<Node>{file(shoes)} << shoes << shoes << QString() << QList<QByteArray>{};
     QTest::newRow("a missing file")
-        << QList<Node>{} << shoes << shoes << noSuchFile << QList<QByteArray>{};
+        << QList<Node>{node(u"VBFiles/VProg1"_s, Kind::Directory)} << shoes << shoes << noSuchFile
+        << QList<QByteArray>{};
+    QTest::newRow("a missing folder")
+        << QList<Node>{} << shoes << shoes << noSuchFolder << QList<QByteArray>{};
     QTest::newRow("a missing directory on the way")
         << QList<Node>{file(u"VBFiles/Shoes.Txt"_s, "Nike"_ba)} << shoes << shoes << noSuchFolder
         << QList<QByteArray>{};
