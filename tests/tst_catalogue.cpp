@@ -492,9 +492,8 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << QList<QByteArray>{"Nike"_ba, "Puma"_ba};
     QTest::newRow("an empty file is no error")
         << QList<Node>{file(shoes)} << shoes << shoes << QString() << QList<QByteArray>{};
-    QTest::newRow("a missing file")
-        << QList<Node>{node(u"VBFiles/VProg1"_s, Kind::Directory)} << shoes << shoes << noSuchFile
-        << QList<QByteArray>{};
+    QTest::newRow("a missing file") << QList<Node>{node(u"VBFiles/VProg1"_s, Kind::Directory)}
+                                    << shoes << shoes << noSuchFile << QList<QByteArray>{};
     QTest::newRow("a missing folder")
         << QList<Node>{} << shoes << shoes << noSuchFolder << QList<QByteArray>{};
     QTest::newRow("a missing directory on the way")

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h> // without the min and max macros
+#endif
+
 namespace shoeshop {
 
 QFont windowFont(layout::FontRole role)
@@ -131,6 +135,14 @@ QColor Label::textColour() const
 void Label::refresh()
 {
     surface_->repaint(bounds());
+#ifdef Q_OS_WIN
+    // A refresh comes before the window stands still (the checkout's pause), so the drawing is
+    // sent on now: Windows may hold it in the thread's GDI batch, and Wine sends it to the screen
+    // only once the thread looks for messages (without this, the total showed under Wine only
+    // after the pause). The look dispatches nothing.
+    ::GdiFlush();
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+#endif
 }
 
 void Label::paint(QPainter &painter) const
