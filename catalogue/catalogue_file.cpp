@@ -35,6 +35,11 @@ QString tooLargeReason(qsizetype size)
     return QStringLiteral("too large to read (%1 bytes)").arg(size);
 }
 
+// A file is read in parts of this size, so that the progress over a slow share moves as the
+// parts come. An 11 MB catalogue then takes 168 reads instead of one: 3.4 ms instead of 2.7 ms
+// from the page cache.
+constexpr qsizetype Part = qsizetype(64) << 10;
+
 QString joined(const QString &directory, const QString &name)
 {
     if (directory.isEmpty())
@@ -88,9 +93,6 @@ QString readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgre
     const bool sized = size > 0;
     if (size > MaxBytes)
         return tooLargeReason(size);
-    // In parts, so that the progress over a slow share moves as the parts come. An 11 MB
-    // catalogue then takes 168 reads instead of one: 3.4 ms instead of 2.7 ms from the page cache.
-    constexpr qsizetype Part = qsizetype(64) << 10;
     qsizetype used = 0;
     if (progress)
         progress(0, size);
@@ -191,19 +193,30 @@ BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
         result.error = failure(path, tooLargeReason(file.size()));
         return result;
     }
+    const qsizetype size = file.size(); // what is read: the file as it was when opened
     if (progress)
-        progress(0, file.size());
+        progress(0, size);
     QByteArray bytes;
     try {
-        bytes = file.read(file.size()); // as the file was when opened
+        bytes.resize(size);
     } catch (const std::bad_alloc &) {
-        result.error = failure(path, tooLargeReason(file.size()));
+        result.error = failure(path, tooLargeReason(size));
         return result;
     }
-    if (file.error() != QFileDevice::NoError) {
-        result.error = failure(path, file.errorString());
-        return result;
+    qsizetype used = 0;
+    while (used < size) {
+        const qint64 count = file.read(bytes.data() + used, std::min(size - used, Part));
+        if (count < 0) {
+            result.error = failure(path, file.errorString());
+            return result;
+        }
+        if (count == 0) // the file was cut short meanwhile
+            break;
+        used += count;
+        if (progress)
+            progress(used, size);
     }
+    bytes.truncate(used);
     result.bytes = std::move(bytes);
     return result;
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -220,6 +221,7 @@ private Q_SLOTS:
     void readFileReadsOrExplains_data();
     void readFileReadsOrExplains();
     void readFileReadsAFileThatReportsNoSize();
+    void progressMovesAsThePartsCome();
     void textAfterTheEndMarkIsNamedInAWarning();
 };
 
@@ -615,6 +617,31 @@ void TestCatalogue::readFileReadsAFileThatReportsNoSize()
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.bytes, expected);
     QVERIFY(!entriesOf(read.bytes).isEmpty());
+}
+
+// A slow share shows a moving progress: a file is read in parts, each reported as it comes.
+void TestCatalogue::progressMovesAsThePartsCome()
+{
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    constexpr qint64 Size = 300 * 1024;
+    QVERIFY(lay(QDir(temporary.path()), file(u"Shoes.Txt"_s, QByteArray(Size, 'N'))));
+
+    QList<std::pair<qint64, qint64>> reported;
+    const BytesRead read =
+        readBytes(temporary.filePath(u"Shoes.Txt"_s), [&](qint64 done, qint64 size) {
+            reported.append({done, size});
+        });
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.bytes.size(), Size);
+    QVERIFY2(reported.size() > 2, "the file was read in one go");
+    QCOMPARE(reported.first(), std::make_pair(qint64(0), Size));
+    QCOMPARE(reported.last(), std::make_pair(Size, Size));
+    for (qsizetype i = 1; i < reported.size(); ++i) {
+        QCOMPARE(reported.at(i).second, Size);
+        QVERIFY(reported.at(i).first > reported.at(i - 1).first);
+        QVERIFY(reported.at(i).first - reported.at(i - 1).first <= 64 * 1024);
+    }
 }
 
 void TestCatalogue::textAfterTheEndMarkIsNamedInAWarning()
