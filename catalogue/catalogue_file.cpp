@@ -189,11 +189,11 @@ BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
         result.error = failure(path, file.errorString());
         return result;
     }
-    if (file.size() > MaxBytes) {
-        result.error = failure(path, tooLargeReason(file.size()));
+    const qsizetype size = file.size(); // what is read: the file as it was when opened
+    if (size > MaxBytes) {
+        result.error = failure(path, tooLargeReason(size));
         return result;
     }
-    const qsizetype size = file.size(); // what is read: the file as it was when opened
     if (progress)
         progress(0, size);
     QByteArray bytes;
