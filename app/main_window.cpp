@@ -7,19 +7,16 @@
 #include "order/reset_exit.h"
 #include "window/choice_button.h"
 #include "window/layout.h"
+#include "window/notification.h"
 #include "window/units.h"
 
-#include <QApplication>
-#include <QGroupBox>
-#include <QGuiApplication>
+#include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
-#include <QScreen>
+#include <QMetaObject>
 #include <QShortcut>
-#include <QStyle>
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -28,88 +25,48 @@ namespace shoeshop {
 
 namespace {
 
-// A frame's back colour and the text on it (its caption's, and that of the option buttons and
-// check boxes it holds) are worked out from the theme's palette, and again whenever that changes
-// while the program runs: for the application, or on every widget, as a platform theme may set it.
-class FrameColours : public QObject
+using Kind = layout::Kind;
+
+bool isChildWindow(Kind kind)
 {
-public:
-    FrameColours(QGroupBox &frame, Colour back) : QObject(&frame), frame_(frame), back_(back)
-    {
-        apply(frame.palette());
-        frame.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::ApplicationPaletteChange:
-        case QEvent::StyleChange:
-            // The colours set here would outlive the palette they were worked out from.
-            apply(QApplication::palette(&frame_));
-            break;
-        case QEvent::PaletteChange:
-            if (!applying_)
-                apply(frame_.palette());
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    void apply(QPalette palette)
-    {
-        palette.setColor(QPalette::Window, toQColor(back_, palette));
-        palette.setColor(QPalette::WindowText, textColourOn(back_, QPalette::WindowText, palette));
-        applying_ = true;
-        frame_.setPalette(palette);
-        applying_ = false;
-    }
-
-    QGroupBox &frame_;
-    Colour back_;
-    bool applying_ = false;
-};
-
-bool isWidget(layout::Kind kind)
-{
-    using enum layout::Kind;
-    return kind == CommandButton || kind == ListBox || kind == Frame || kind == OptionButton ||
-           kind == CheckBox;
+    return kind == Kind::CommandButton || kind == Kind::ListBox || kind == Kind::Frame ||
+           kind == Kind::OptionButton || kind == Kind::CheckBox;
 }
 
-QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
+// The checkout's two lines are told to a screen reader together, from one notification.
+bool isCheckoutLine(const layout::ControlSpec &spec)
 {
-    using enum layout::Kind;
+    return spec.name == u"lblTotalCost" || spec.name == u"lblGreeting";
+}
+
+QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
+{
     QWidget *widget = nullptr;
+    const QString caption = spec.caption.toString();
     switch (spec.kind) {
-    case CommandButton: {
-        auto *button = new shoeshop::CommandButton(spec.caption.toString(), parent);
+    case Kind::CommandButton: {
+        auto *button = new CommandButton(caption, parent);
         button->setBackColor(spec.back);
         widget = button;
         break;
     }
-    case ListBox: {
+    case Kind::ListBox: {
         auto *list = new BrandList(parent);
         list->setBackColor(spec.back);
         widget = list;
         break;
     }
-    case Frame: {
-        auto *frame = new QGroupBox(spec.caption.toString(), parent);
-        new FrameColours(*frame, spec.back);
+    case Kind::Frame: {
+        auto *frame = new QGroupBox(caption, parent);
         frame->setAutoFillBackground(true);
         widget = frame;
         break;
     }
-    case OptionButton:
-        widget = new shoeshop::OptionButton(spec.caption.toString(), parent);
+    case Kind::OptionButton:
+        widget = new OptionButton(caption, parent);
         break;
-    case CheckBox:
-        widget = new shoeshop::CheckBox(spec.caption.toString(), parent);
+    case Kind::CheckBox:
+        widget = new CheckBox(caption, parent);
         break;
     default:
         Q_UNREACHABLE();
@@ -120,166 +77,158 @@ QWidget *makeWidget(const layout::ControlSpec &spec, QWidget *parent)
     return widget;
 }
 
-// Enter and keypad Enter, as the window's controls pass them on unused: after a screen reader's
-// look at the key, which it may keep.
-class EnterPresses : public QObject
+QLabel *makePicture(const layout::ControlSpec &spec, QWidget *parent)
 {
-public:
-    EnterPresses(QObject *parent, std::function<void()> press)
-        : QObject(parent), press_(std::move(press))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (!enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
-        if (!key->isAutoRepeat())
-            press_();
-        return true;
-    }
-
-private:
-    std::function<void()> press_;
-};
-
-// Closing the window ends the program as the exit button does: nothing of it runs afterwards.
-class CloseEndsTheProgram : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Close)
-            order::endProgram();
-        return false;
-    }
-};
+    auto *picture = new QLabel(parent);
+    picture->setObjectName(layout::objectName(spec));
+    picture->setGeometry(toPixels(spec.rect));
+    // Stretched to fill the rectangle, neither cropped nor kept at its own size.
+    picture->setPixmap(QPixmap(u":/shoeshop/image1.jpg"_s));
+    picture->setScaledContents(true);
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // It paints every pixel of its rectangle, so what it covers, the clock among it, is not
+    // painted at all while it shows: the clock ticks for hours under it.
+    picture->setAttribute(Qt::WA_OpaquePaintEvent);
+    return picture;
+}
 
 } // namespace
 
-MainWindow::MainWindow(QString cataloguePath)
-    : cataloguePath_(std::move(cataloguePath)), surface_(std::make_unique<Surface>())
+MainWindow::MainWindow(QString cataloguePath) : cataloguePath_(std::move(cataloguePath))
 {
     build();
     connectHandlers();
+    colour();
+    for (QWidget *widget : findChildren<QWidget *>())
+        widget->installEventFilter(this);
 }
-
-MainWindow::~MainWindow() = default;
 
 void MainWindow::build()
 {
-    Surface *surface = surface_.get();
-    surface->setObjectName(u"frmMain"_s);
-    surface->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    surface->setWindowTitle(layout::WindowCaption.toString());
-    surface->setFont(windowFont(layout::FontRole::Window));
-    surface->resize(toPixels(layout::ClientWidth), toPixels(layout::ClientHeight));
+    setObjectName(u"frmMain"_s);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(layout::WindowCaption.toString());
+    setFont(windowFont(layout::FontRole::Window));
+    setAutoFillBackground(true);
+    resize(toPixels(layout::ClientWidth), toPixels(layout::ClientHeight));
 
-    // Widgets created later lie on top, so each layer is created from the bottom of its stack;
-    // the frames come before what they hold.
+    // Widgets made later lie on top, so each layer is made from the bottom of its stack: the
+    // drawn controls, then the child-window controls above them, then what the frames hold.
     std::vector<const layout::ControlSpec *> rows;
-    for (const layout::ControlSpec &spec : layout::controls())
-        rows.push_back(&spec);
-    std::stable_sort(rows.begin(), rows.end(), [](const auto *a, const auto *b) {
-        if (a->container.isEmpty() != b->container.isEmpty())
-            return a->container.isEmpty();
+    for (const layout::ControlSpec &spec : layout::controls()) {
+        if (spec.kind != Kind::Timer)
+            rows.push_back(&spec);
+    }
+    const auto layer = [](const layout::ControlSpec *spec) {
+        return !spec->container.isEmpty() ? 2 : isChildWindow(spec->kind) ? 1 : 0;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto *a, const auto *b) {
+        if (layer(a) != layer(b))
+            return layer(a) < layer(b);
         return a->stack > b->stack;
     });
 
     QHash<QString, QObject *> made;
+    Notification *checkout = nullptr;
     for (const layout::ControlSpec *spec : rows) {
-        QObject *object = nullptr;
-        if (isWidget(spec->kind)) {
-            QWidget *parent = spec->container.isEmpty()
-                                  ? static_cast<QWidget *>(surface)
-                                  : static_cast<QWidget *>(made.value(spec->container.toString()));
-            object = makeWidget(*spec, parent);
-        } else if (spec->kind == layout::Kind::Timer) {
-            auto *timer = new QTimer(surface);
-            timer->setObjectName(layout::objectName(*spec));
-            timer->setTimerType(Qt::PreciseTimer);
-            timer->setInterval(spec->interval);
-            object = timer;
+        QWidget *parent = spec->container.isEmpty()
+                              ? static_cast<QWidget *>(this)
+                              : static_cast<QWidget *>(made.value(spec->container.toString()));
+        QWidget *widget = nullptr;
+        if (isChildWindow(spec->kind)) {
+            widget = makeChildWindow(*spec, parent);
+        } else if (spec->kind == Kind::Shape) {
+            widget = new Shape(*spec, parent);
+        } else if (spec->kind == Kind::Line) {
+            widget = new Line(*spec, parent);
+        } else if (spec->kind == Kind::Image) {
+            widget = makePicture(*spec, parent);
+        } else if (isCheckoutLine(*spec)) {
+            if (checkout)
+                continue; // made with the other line
+            // Both lines at the place in the stack of the first met; they do not overlap, and
+            // nothing between them in the stack reaches into either. The total comes first.
+            const layout::ControlSpec &total = layout::control(u"lblTotalCost");
+            const layout::ControlSpec &greeting = layout::control(u"lblGreeting");
+            checkout = new Notification(parent);
+            checkout->setGeometry(toPixels(total.rect) | toPixels(greeting.rect));
+            for (const layout::ControlSpec *line : {&total, &greeting}) {
+                auto *label = new Label(*line, checkout);
+                label->move(label->pos() - checkout->pos());
+                made.insert(layout::objectName(*line), label);
+            }
+            checkout->followFirstLine();
+            continue;
+        } else {
+            widget = new Label(*spec, parent);
         }
-        if (object)
-            made.insert(layout::objectName(*spec), object);
+        made.insert(layout::objectName(*spec), widget);
     }
+    const layout::ControlSpec &timerSpec = layout::control(u"Timer1");
+    auto *timer = new QTimer(this);
+    timer->setObjectName(layout::objectName(timerSpec));
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(timerSpec.interval);
+    made.insert(timer->objectName(), timer);
 
     // A control of the table as what the handlers take it for; a table whose row has another
     // kind is a program that cannot run.
-    const auto widget = [&]<typename Control>(Control *&handle, QStringView name,
+    const auto handle = [&]<typename Control>(Control *&control, QStringView name,
                                               int index = layout::NoIndex) {
         const QString objectName = layout::objectName(layout::control(name, index));
-        handle = qobject_cast<Control *>(made.value(objectName));
-        if (!handle)
+        control = qobject_cast<Control *>(made.value(objectName));
+        if (!control)
             qFatal("The control table makes %s no %s", qPrintable(objectName),
                    Control::staticMetaObject.className());
     };
     Controls &c = controls_;
-    c.frmMain = surface;
-    widget(c.cmdReorder, u"cmdReorder");
-    widget(c.cmdCalculate, u"cmdCalculate");
-    widget(c.cmdClear, u"cmdClear");
-    widget(c.cmdExit, u"cmdExit");
-    widget(c.lstBrands, u"lstBrands");
-    widget(c.frmSize, u"frmSize");
-    widget(c.frmAdultStyles, u"frmAdultStyles");
-    widget(c.frmQuantity, u"frmQuantity");
-    widget(c.frmChildStyles, u"frmChildStyles");
+    c.frmMain = this;
+    handle(c.cmdReorder, u"cmdReorder");
+    handle(c.cmdCalculate, u"cmdCalculate");
+    handle(c.cmdClear, u"cmdClear");
+    handle(c.cmdExit, u"cmdExit");
+    handle(c.lstBrands, u"lstBrands");
+    handle(c.frmSize, u"frmSize");
+    handle(c.frmAdultStyles, u"frmAdultStyles");
+    handle(c.frmQuantity, u"frmQuantity");
+    handle(c.frmChildStyles, u"frmChildStyles");
     for (int i = 0; i < 2; ++i)
-        widget(c.optSize[i], u"optSize", i);
+        handle(c.optSize[i], u"optSize", i);
     for (int i = 0; i < 5; ++i) {
-        widget(c.chkAdult[i], u"chkAdult", i);
-        widget(c.chkChild[i], u"chkChild", i);
+        handle(c.chkAdult[i], u"chkAdult", i);
+        handle(c.chkChild[i], u"chkChild", i);
     }
     for (int i = 1; i < 5; ++i)
-        widget(c.optAmount[i], u"optAmount", i);
-    widget(c.Timer1, u"Timer1");
+        handle(c.optAmount[i], u"optAmount", i);
+    handle(c.Shape1, u"Shape1");
+    handle(c.Shape2, u"Shape2");
+    handle(c.Shape3, u"Shape3");
+    handle(c.Shape4, u"Shape4");
+    handle(c.Shape5, u"Shape5");
+    handle(c.Shape6, u"Shape6");
+    handle(c.Shape7, u"Shape7");
+    handle(c.Shape8, u"Shape8");
+    handle(c.Shape9, u"Shape9");
+    handle(c.Shape10, u"Shape10");
+    handle(c.lblBrand, u"lblBrand");
+    handle(c.lblSize, u"lblSize");
+    handle(c.lblTotalCost, u"lblTotalCost");
+    handle(c.lblGreeting, u"lblGreeting");
+    handle(c.lblTime, u"lblTime");
+    handle(c.LineHour, u"LineHour");
+    handle(c.LineMinute, u"LineMinute");
+    handle(c.LineSecond, u"LineSecond");
+    handle(c.Image1, u"Image1");
+    handle(c.Timer1, u"Timer1");
 
-    // The surface's items, each checked against the kind its row gives.
-    const auto item = [surface]<typename Item>(Item *&handle, QStringView name, layout::Kind kind,
-                                               auto &&...args) {
-        const layout::ControlSpec &spec = layout::control(name);
-        if (spec.kind != kind)
-            qFatal("The control table's %s is of another kind", qPrintable(name.toString()));
-        handle = surface->add<Item>(spec, args...);
-    };
-    using K = layout::Kind;
-    item(c.Shape1, u"Shape1", K::Shape);
-    item(c.Shape2, u"Shape2", K::Shape);
-    item(c.Shape3, u"Shape3", K::Shape);
-    item(c.Shape4, u"Shape4", K::Shape);
-    item(c.Shape5, u"Shape5", K::Shape);
-    item(c.Shape6, u"Shape6", K::Shape);
-    item(c.Shape7, u"Shape7", K::Shape);
-    item(c.Shape8, u"Shape8", K::Shape);
-    item(c.Shape9, u"Shape9", K::Shape);
-    item(c.Shape10, u"Shape10", K::Shape);
-    item(c.lblBrand, u"lblBrand", K::Label);
-    // A screen reader finds no label for a list beside it on the surface: the list says its prompt.
+    // A screen reader finds no label for a list beside it: the list says its prompt.
     c.lstBrands->setAccessibleName(c.lblBrand->caption());
-    item(c.lblSize, u"lblSize", K::Label);
-    item(c.lblTotalCost, u"lblTotalCost", K::Label);
-    item(c.lblGreeting, u"lblGreeting", K::Label);
-    item(c.lblTime, u"lblTime", K::Label);
-    item(c.LineHour, u"LineHour", K::Line);
-    item(c.LineMinute, u"LineMinute", K::Line);
-    item(c.LineSecond, u"LineSecond", K::Line);
-    item(c.Image1, u"Image1", K::Image, u":/shoeshop/image1.jpg"_s);
 
     // The Tab key follows the tab positions; frames and labels hold positions but take no focus.
     std::vector<const layout::ControlSpec *> byTab;
     for (const layout::ControlSpec &row : layout::controls()) {
-        if (row.tab != layout::NoTab && isWidget(row.kind) && row.kind != layout::Kind::Frame)
+        if (row.tab != layout::NoTab && isChildWindow(row.kind) && row.kind != Kind::Frame)
             byTab.push_back(&row);
     }
     std::sort(byTab.begin(), byTab.end(), [](auto *a, auto *b) { return a->tab < b->tab; });
@@ -292,48 +241,56 @@ void MainWindow::build()
 void MainWindow::connectHandlers()
 {
     Controls &c = controls_;
-    QObject *context = surface_.get();
-    QObject::connect(c.Timer1, &QTimer::timeout, context,
-                     [&c, nominal = c.Timer1->interval()] { clock::Timer1_Timer(c, nominal); });
+    connect(c.Timer1, &QTimer::timeout, this,
+            [&c, nominal = c.Timer1->interval()] { clock::Timer1_Timer(c, nominal); });
 
-    QObject::connect(c.lstBrands, &BrandList::brandClicked, context,
-                     [&c] { order::lstBrands_Click(c); });
+    connect(c.lstBrands, &BrandList::brandClicked, this, [&c] { order::lstBrands_Click(c); });
     // Option buttons click also when already chosen, and on Space or an arrow key; style boxes
     // on every toggle. The children's style boxes have no handler.
     for (qint16 i = 0; i < 2; ++i) {
-        QObject::connect(c.optSize[i], &QAbstractButton::clicked, context,
-                         [&c, i] { order::optSize_Click(c, i); });
+        connect(c.optSize[i], &QAbstractButton::clicked, this,
+                [&c, i] { order::optSize_Click(c, i); });
     }
     for (qint16 i = 0; i < 5; ++i) {
-        QObject::connect(c.chkAdult[i], &QAbstractButton::clicked, context,
-                         [&c, i] { order::chkAdult_Click(c, i); });
+        connect(c.chkAdult[i], &QAbstractButton::clicked, this,
+                [&c, i] { order::chkAdult_Click(c, i); });
     }
     for (qint16 i = 1; i < 5; ++i) {
-        QObject::connect(c.optAmount[i], &QAbstractButton::clicked, context,
-                         [&c, i] { order::optAmount_Click(c, i); });
+        connect(c.optAmount[i], &QAbstractButton::clicked, this,
+                [&c, i] { order::optAmount_Click(c, i); });
     }
-    QObject::connect(c.cmdCalculate, &QAbstractButton::clicked, context,
-                     [&c] { order::cmdCalculate_Click(c); });
-    QObject::connect(c.cmdReorder, &QAbstractButton::clicked, context,
-                     [&c] { order::cmdReorder_Click(c); });
-    QObject::connect(c.cmdClear, &QAbstractButton::clicked, context,
-                     [&c] { order::cmdClear_Click(c); });
-    QObject::connect(c.cmdExit, &QAbstractButton::clicked, context,
-                     [&c] { order::cmdExit_Click(c); });
+    connect(c.cmdCalculate, &QAbstractButton::clicked, this, [&c] {
+        // What a screen reader hears of the checkout leaves once the pause is over, when the
+        // program can answer its questions: the total and the thanks together.
+        holdAccessibilityNewsUntilIdle();
+        order::cmdCalculate_Click(c);
+    });
+    connect(c.cmdReorder, &QAbstractButton::clicked, this, [&c] { order::cmdReorder_Click(c); });
+    connect(c.cmdClear, &QAbstractButton::clicked, this, [&c] { order::cmdClear_Click(c); });
+    connect(c.cmdExit, &QAbstractButton::clicked, this, [&c] { order::cmdExit_Click(c); });
+
+    // A back colour set by a handler shows at once.
+    for (Label *label : {c.lblBrand, c.lblSize, c.lblTotalCost, c.lblGreeting, c.lblTime})
+        connect(label, &Label::backColorChanged, this, &MainWindow::colour);
+    for (Shape *shape : {c.Shape1, c.Shape2, c.Shape3, c.Shape4, c.Shape5, c.Shape6, c.Shape7,
+                         c.Shape8, c.Shape9, c.Shape10})
+        connect(shape, &Shape::backColorChanged, this, &MainWindow::colour);
+    for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit})
+        connect(button, &CommandButton::backColorChanged, this, &MainWindow::colour);
+    connect(c.lstBrands, &BrandList::backColorChanged, this, &MainWindow::colour);
 
     connectKeys();
 }
 
-// Push buttons take Enter and Esc only inside dialogs, so the window presses them itself. A
-// button that is hidden reacts to no key.
+// Push buttons take Esc only inside dialogs, so the window presses them itself. A button that
+// is hidden reacts to no key.
 void MainWindow::connectKeys()
 {
     Controls &c = controls_;
-    QWidget *window = surface_.get();
-    const auto onKey = [window](const QKeySequence &key, auto action) {
-        auto *shortcut = new QShortcut(key, window);
+    const auto onKey = [this](const QKeySequence &key, auto action) {
+        auto *shortcut = new QShortcut(key, this);
         shortcut->setAutoRepeat(false);
-        QObject::connect(shortcut, &QShortcut::activated, window, action);
+        connect(shortcut, &QShortcut::activated, this, action);
     };
     const auto press = [](QPushButton *button) {
         if (button->isVisible())
@@ -341,12 +298,6 @@ void MainWindow::connectKeys()
     };
 
     onKey(Qt::Key_Escape, [&c, press] { press(c.cmdExit); });
-    // Not a shortcut: shortcuts take their key before a screen reader has seen it, and keypad
-    // Enter is the reader's own "where am I".
-    window->installEventFilter(new EnterPresses(window, [&c, window, press] {
-        auto *focused = qobject_cast<QPushButton *>(window->focusWidget());
-        press(focused ? focused : c.cmdCalculate);
-    }));
 
     // Qt's own access keys press after a 100 ms animation, which would let a click queued behind
     // the key (during the checkout's pause) overtake it; these press at once, in queue order.
@@ -360,8 +311,72 @@ void MainWindow::connectKeys()
     // passes them by rather than put the focus where nobody can see it.
     for (QCheckBox *box : c.chkChild)
         box->setFocusPolicy(Qt::ClickFocus);
+}
 
-    window->installEventFilter(new CloseEndsTheProgram(window));
+// Enter and keypad Enter, as the window's controls pass them on unused: after a screen reader's
+// look at the key, which it may keep. (A shortcut would take the key before the reader has seen
+// it, and keypad Enter is the reader's own "where am I".)
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) {
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        QPushButton *button = focused ? focused : controls_.cmdCalculate;
+        if (button->isVisible())
+            button->click();
+    }
+}
+
+// Closing the window ends the program as the exit button does: nothing of it runs afterwards.
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    order::endProgram();
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::colour()
+{
+    colouring_ = true;
+    setColours(controls_);
+    colouring_ = false;
+}
+
+// Once every widget has taken the palette that changed: the application's reaches each widget
+// in turn, after its filters have seen the news.
+void MainWindow::colourLater()
+{
+    if (colourPosted_)
+        return;
+    colourPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            colourPosted_ = false;
+            colour();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange ||
+        (type == QEvent::PaletteChange && !colouring_))
+        colourLater();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange ||
+        (type == QEvent::PaletteChange && !colouring_))
+        colourLater();
+    QWidget::changeEvent(event);
 }
 
 std::optional<QString> MainWindow::load()
@@ -369,16 +384,22 @@ std::optional<QString> MainWindow::load()
     return frmMain_Load(controls_, cataloguePath_);
 }
 
-void MainWindow::show()
+void MainWindow::setVisible(bool visible)
 {
-    // Placed by the program itself: no window manager is relied on to place it.
-    placeWindow(*surface_);
-    surface_->show();
-    const auto first = std::find_if(tabChain_.begin(), tabChain_.end(), [](QWidget *w) {
+    const bool first = visible && !placed_;
+    if (first) {
+        // Placed by the program itself: no window manager is relied on to place it.
+        placed_ = true;
+        placeWindow(*this);
+    }
+    QWidget::setVisible(visible);
+    if (!first)
+        return;
+    const auto focusable = std::find_if(tabChain_.begin(), tabChain_.end(), [](QWidget *w) {
         return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
     });
-    if (first != tabChain_.end())
-        (*first)->setFocus(Qt::TabFocusReason);
+    if (focusable != tabChain_.end())
+        (*focusable)->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace shoeshop

@@ -1,45 +1,57 @@
-// The program's one window, built from the control table: MainWindow is not itself a widget but
-// the owner of the window (its surface, window() below) and of the typed handles to every control.
-// It wires each event to its handler and shows the window centred once start-up has filled it.
+// The program's one window, frmMain, built from the control table: every control a widget of its
+// own, created in the table's stacking order. It wires each event to its handler, keeps every
+// control's colours with the desktop's palette, and shows itself centred once start-up has
+// filled it.
 #pragma once
 
 #include "window/controls.h"
 
 #include <QString>
+#include <QWidget>
 
-#include <memory>
 #include <optional>
+#include <vector>
 
 namespace shoeshop {
 
-class MainWindow
+class MainWindow : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit MainWindow(QString cataloguePath);
-    ~MainWindow();
-    MainWindow(const MainWindow &) = delete;
-    MainWindow &operator=(const MainWindow &) = delete;
 
     // Start-up: fills the brand list and prepares the first order. Returns the error that ends
     // the program when the catalogue cannot be read.
     std::optional<QString> load();
-    // Shows the window centred on its screen, with the focus on the first control that takes it.
-    void show();
 
     Controls &controls() { return controls_; }
-    QWidget *window() const { return surface_.get(); }
     // The focusable controls in tab order.
     const std::vector<QWidget *> &tabChain() const { return tabChain_; }
+
+    // The first show places the window centred on its screen, with the focus on the first
+    // control that takes it.
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void build();
     void connectHandlers();
     void connectKeys();
+    void colourLater();
+    void colour();
 
     QString cataloguePath_;
-    std::unique_ptr<Surface> surface_;
     Controls controls_;
     std::vector<QWidget *> tabChain_;
+    bool placed_ = false;
+    bool colouring_ = false;
+    bool colourPosted_ = false;
 };
 
 } // namespace shoeshop

@@ -35,9 +35,11 @@ std::optional<QString> readCatalogue(BrandList &list, const QString &cataloguePa
     }
     try {
         catalogue::FieldReader fields(file.bytes);
-        list.setSource(file.bytes);
-        while (!fields.atEnd())
-            list.addItem(fields.next());
+        while (!fields.atEnd()) {
+            const catalogue::Entry field = fields.next();
+            list.addItem(
+                catalogue::decode(QByteArrayView(file.bytes).sliced(field.offset, field.size)));
+        }
     } catch (const std::bad_alloc &) {
         return catalogue::tooLargeError(file.path, file.bytes.size());
     }

@@ -43,8 +43,8 @@ int main(int argc, char *argv[])
     clock::Timer1_Timer(c, moment);
     // What the size step shows of the clock: the six controls, and the picture gone.
     c.Image1->setVisible(false);
-    for (SurfaceItem *item : std::initializer_list<SurfaceItem *>{
-             c.Shape8, c.LineHour, c.LineMinute, c.LineSecond, c.Shape7, c.lblTime})
+    for (QWidget *item : std::initializer_list<QWidget *>{c.Shape8, c.LineHour, c.LineMinute,
+                                                          c.LineSecond, c.Shape7, c.lblTime})
         item->setVisible(true);
     window.show();
 

@@ -41,8 +41,8 @@ void settle()
 void showClock(Controls &c, bool picture)
 {
     c.Image1->setVisible(picture);
-    for (SurfaceItem *item : std::initializer_list<SurfaceItem *>{
-             c.LineHour, c.LineMinute, c.LineSecond, c.lblTime, c.Shape7, c.Shape8})
+    for (QWidget *item : std::initializer_list<QWidget *>{c.LineHour, c.LineMinute, c.LineSecond,
+                                                          c.lblTime, c.Shape7, c.Shape8})
         item->setVisible(true);
 }
 

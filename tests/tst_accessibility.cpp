@@ -1,9 +1,9 @@
-// What a screen reader finds in the window: every control with a role and a name, the painted
-// labels as static text with their current text and visibility, the checkout as a notification;
-// and what an assistive tool's actions do.
+// What a screen reader finds in the window: every control with a role and a name, the labels as
+// static text with their current text and visibility, the checkout as a notification; and what
+// an assistive tool's actions do.
 #include "support.h"
 
-#include "window/accessibility.h"
+#include "window/label.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -143,9 +143,9 @@ private Q_SLOTS:
             window->controls().Timer1->stop(); // no tick writes the line during the check
         test::actAll(*window, actions);
         QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window->window());
-        const auto *item = dynamic_cast<const Label *>(test::surfaceItem(*window, label));
+        auto *item = window->findChild<Label *>(label);
         QVERIFY(item);
-        QAccessibleInterface *found = accessibleLabel(window->controls().frmMain, item);
+        QAccessibleInterface *found = QAccessible::queryAccessibleInterface(item);
         QVERIFY2(found, qPrintable(label + u" is not exposed"_s));
         QCOMPARE(found->role(), QAccessible::StaticText);
         QCOMPARE(found->text(QAccessible::Name), text);

@@ -1,7 +1,7 @@
-// The brand list at scale: entries appended before the list shows reach the views in one go,
-// rows lie where they are painted and clicked at any scroll position, keys and scrolling move by
-// whole rows, and what a row is given to draw is its text, literally and never more than a row
-// can show.
+// The brand list: one choice that is never lost once made, a Click for every pick of a brand,
+// keys that move by rows, composed letters for its first-letter search, and rows that draw their
+// text literally, on one line and never more than a row can show.
+#include "catalogue/catalogue.h"
 #include "window/brand_list.h"
 
 #include <QApplication>
@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <climits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -28,13 +27,14 @@ QByteArray numberedBrands(int count)
     return bytes;
 }
 
-// Fills a list as start-up does: the bytes, then one entry a field, while hidden.
+// Fills a list as start-up does: one entry a field, while hidden.
 void fill(BrandList &list, const QByteArray &bytes)
 {
     catalogue::FieldReader fields(bytes);
-    list.setSource(bytes);
-    while (!fields.atEnd())
-        list.addItem(fields.next());
+    while (!fields.atEnd()) {
+        const catalogue::Entry field = fields.next();
+        list.addItem(catalogue::decode(QByteArrayView(bytes).sliced(field.offset, field.size)));
+    }
 }
 
 std::unique_ptr<BrandList> filledList(const QByteArray &bytes)
@@ -49,8 +49,9 @@ std::unique_ptr<BrandList> shownList(const QByteArray &bytes)
 {
     auto list = filledList(bytes);
     list->show();
-    if (!QTest::qWaitForWindowExposed(list.get()))
-        qWarning("the list was not exposed");
+    list->activateWindow();
+    if (!QTest::qWaitForWindowActive(list.get()))
+        qWarning("the list did not become active");
     return list;
 }
 
@@ -78,117 +79,72 @@ class TestBrandList : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<BrandList> big_; // one list of 200,000 rows for the scrolling rows
-
 private Q_SLOTS:
-    void cleanupTestCase() { big_.reset(); }
-
-    void entriesAppendedWhileHiddenReachTheViewsInOneGo()
+    // A list of one choice keeps it once made: a press below the rows, Ctrl or Shift with a
+    // press, and Ctrl or Shift with Space never leave it with none. A press on the chosen brand
+    // is a pick again and raises the Click; what changes nothing raises none.
+    void theChoiceIsNeverLost_data()
     {
-        auto list = std::make_unique<BrandList>();
-        QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
-        fill(*list, numberedBrands(5000));
-        QCOMPARE(list->count(), 5000); // counted at once, as AddItem counts
-        QCOMPARE(list->item(4999), u"BRAND 4999"_s);
-
-        list->show();
-        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
-        QCOMPARE(list->model()->rowCount(), 5000);
-        QCOMPARE(inserted.count(), 1); // one announcement, not one an entry
-        QCOMPARE(inserted.at(0).at(1).toInt(), 0);
-        QCOMPARE(inserted.at(0).at(2).toInt(), 4999);
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("row"); // where the press lands; 9 is below the rows
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("a press below the rows") << u"press"_s << 9 << 1 << 0;
+        QTest::newRow("Ctrl and a press on the chosen brand") << u"ctrl press"_s << 1 << 1 << 1;
+        QTest::newRow("Ctrl and a press on another") << u"ctrl press"_s << 2 << 2 << 1;
+        QTest::newRow("Shift and a press on another") << u"shift press"_s << 2 << 2 << 1;
+        QTest::newRow("Ctrl and Space") << u"ctrl space"_s << -1 << 1 << 0;
+        QTest::newRow("Shift and Space") << u"shift space"_s << -1 << 1 << 0;
+        QTest::newRow("Space on the chosen brand") << u"space"_s << -1 << 1 << 1;
+        QTest::newRow("a drag down off the rows")
+            << u"drag"_s << 9 << 2 << 1; // from the chosen one to the last, then below
     }
 
-    void entriesAppendedWhileHiddenReachTheViewsWhenTheEventLoopRuns()
+    void theChoiceIsNeverLost()
     {
-        auto list = filledList(numberedBrands(3));
-        QTRY_COMPARE(list->model()->rowCount(), 3);
-        QVERIFY(!list->isVisible());
-    }
-
-    void anEntryAppendedWhileShownShowsAtOnce()
-    {
-        const QByteArray bytes = "ONE\r\nTWO\r\n"_ba;
-        auto list = std::make_unique<BrandList>();
-        list->setSource(bytes);
-        list->addItem({0, 3});
-        list->show();
-        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
-        list->addItem({5, 3});
-        QCOMPARE(list->model()->rowCount(), 2);
-        QCOMPARE(list->model()->index(1, 0).data().toString(), u"TWO"_s);
-        QVERIFY(list->visualRect(list->model()->index(1, 0)).isValid());
-    }
-
-    void scrollingBringsARowWhereItIsPaintedAndClicked_data()
-    {
-        QTest::addColumn<int>("row");
-        QTest::addColumn<int>("hint");     // QAbstractItemView::ScrollHint
-        QTest::addColumn<int>("startAt");  // the top row before scrolling
-        QTest::addColumn<QString>("edge"); // where the row ends up: top, bottom or centre
-
-        using V = QAbstractItemView;
-        QTest::newRow("a row below the view comes in at the bottom")
-            << 500 << int(V::EnsureVisible) << 0 << u"bottom"_s;
-        QTest::newRow("a row above the view comes in at the top")
-            << 500 << int(V::EnsureVisible) << 900 << u"top"_s;
-        QTest::newRow("at the top") << 123456 << int(V::PositionAtTop) << 0 << u"top"_s;
-        QTest::newRow("at the bottom") << 123456 << int(V::PositionAtBottom) << 0 << u"bottom"_s;
-        QTest::newRow("in the centre") << 7777 << int(V::PositionAtCenter) << 0 << u"centre"_s;
-        QTest::newRow("the last row") << 199999 << int(V::EnsureVisible) << 0 << u"bottom"_s;
-        QTest::newRow("the first row after the last")
-            << 0 << int(V::EnsureVisible) << 199990 << u"top"_s;
-    }
-
-    void scrollingBringsARowWhereItIsPaintedAndClicked()
-    {
+        QFETCH(QString, input);
         QFETCH(int, row);
-        QFETCH(int, hint);
-        QFETCH(int, startAt);
-        QFETCH(QString, edge);
+        QFETCH(int, chosen);
+        QFETCH(int, clicks);
 
-        if (!big_)
-            big_ = shownList(numberedBrands(200000));
-        BrandList *list = big_.get();
-        list->clearSelection();
-        list->verticalScrollBar()->setValue(startAt);
-        const QModelIndex index = list->model()->index(row, 0);
-        list->scrollTo(index, QAbstractItemView::ScrollHint(hint));
-
-        const QRect rect = list->visualRect(index);
-        const QRect area = list->viewport()->rect();
-        const int h = rowHeight(*list);
-        QVERIFY2(area.contains(rect), qPrintable(u"row at %1"_s.arg(rect.top())));
-        if (edge == u"top")
-            QCOMPARE(rect.top(), 0);
-        else if (edge == u"bottom")
-            QVERIFY(rect.bottom() <= area.bottom() && rect.bottom() + h > area.bottom());
-        else
-            QVERIFY(qAbs(rect.center().y() - area.center().y()) <= h);
-
-        QCOMPARE(list->indexAt(rect.center()), index);
-        QCOMPARE(list->indexAt(rect.topLeft()), index);
-        if (rect.bottom() < area.bottom() && row + 1 < list->model()->rowCount())
-            QCOMPARE(list->indexAt(QPoint(rect.center().x(), rect.bottom() + 1)).row(), row + 1);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), row);
-        QCOMPARE(list->model()->index(row, 0).data().toString(), u"BRAND %1"_s.arg(row));
-    }
-
-    void theScrollBarCountsRows()
-    {
-        auto few = shownList(numberedBrands(3));
-        QCOMPARE(few->verticalScrollBar()->maximum(), 0);
-
-        auto many = shownList(numberedBrands(1000));
-        const int perPage = many->viewport()->height() / rowHeight(*many);
-        QVERIFY(perPage >= 2);
-        QCOMPARE(many->verticalScrollBar()->pageStep(), perPage);
-        QCOMPARE(many->verticalScrollBar()->maximum(), 1000 - perPage);
-        many->verticalScrollBar()->setValue(many->verticalScrollBar()->maximum());
-        const QRect last = many->visualRect(many->model()->index(999, 0));
-        QVERIFY(many->viewport()->rect().contains(last));
-        QVERIFY(last.bottom() + rowHeight(*many) > many->viewport()->rect().bottom());
+        auto list = shownList("ADIDAS\r\nASICS\r\nBROOKS\r\n"_ba);
+        list->resize(177, 200); // room below the rows
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QSignalSpy clicked(list.get(), &BrandList::brandClicked);
+        const auto at = [&](int r) {
+            if (r < list->count())
+                return list->visualRect(list->model()->index(r, 0)).center();
+            return QPoint(20, list->viewport()->height() - 5);
+        };
+        QWidget *viewport = list->viewport();
+        if (input == u"press") {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, at(row));
+        } else if (input == u"ctrl press") {
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, at(row));
+        } else if (input == u"shift press") {
+            QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, at(row));
+        } else if (input == u"ctrl space") {
+            QTest::keyClick(list.get(), Qt::Key_Space, Qt::ControlModifier);
+        } else if (input == u"shift space") {
+            QTest::keyClick(list.get(), Qt::Key_Space, Qt::ShiftModifier);
+        } else if (input == u"space") {
+            QTest::keyClick(list.get(), Qt::Key_Space);
+        } else if (input == u"drag") {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, at(1));
+            QMouseEvent over(QEvent::MouseMove, at(2), viewport->mapToGlobal(at(2)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &over);
+            QMouseEvent below(QEvent::MouseMove, at(row), viewport->mapToGlobal(at(row)),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &below);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(row));
+        }
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().row(), chosen);
+        // The press on the chosen brand picked it again; a drag over another picked that one.
+        QCOMPARE(clicked.count(), clicks + (input == u"drag" ? 1 : 0));
     }
 
     void keysMoveTheCurrentRowAndKeepItInSight_data()
@@ -267,58 +223,6 @@ private Q_SLOTS:
         QCOMPARE(list->currentIndex().data().toString(), brand);
     }
 
-    // Beyond 2^31 pixels of rows (about 54 million rows of 40 pixels) pixel arithmetic leaves
-    // int: the last rows must still be reached by keyboard and scroll bar, painted and clicked.
-    // A tall font gets there with a few million rows.
-    void theLastOfMoreRowsThanPixelsCanCountIsReached()
-    {
-        auto list = std::make_unique<BrandList>();
-        QFont font = list->font();
-        font.setPixelSize(200);
-        list->setFont(font);
-        list->resize(400, 900);
-        const QByteArray probe = "W,W"_ba;
-        fill(*list, probe);
-        list->show();
-        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
-        const int h = rowHeight(*list);
-        QVERIFY(h > 100);
-
-        const int rows = int(qint64(INT_MAX) / h + 100000);
-        auto big = std::make_unique<BrandList>();
-        big->setFont(font);
-        big->resize(400, 900);
-        fill(*big, "W,"_ba.repeated(rows - 1) + "W"_ba);
-        big->show();
-        QVERIFY(QTest::qWaitForWindowExposed(big.get()));
-        QCOMPARE(big->model()->rowCount(), rows);
-        QVERIFY(qint64(rows) * rowHeight(*big) > INT_MAX);
-
-        big->setFocus();
-        big->setCurrentIndex(big->model()->index(0, 0));
-        QTest::keyClick(big.get(), Qt::Key_End);
-        const QModelIndex last = big->model()->index(rows - 1, 0);
-        QCOMPARE(big->currentIndex(), last);
-        const QRect area = big->viewport()->rect();
-        QRect rect = big->visualRect(last);
-        QVERIFY2(area.contains(rect), qPrintable(u"the last row at %1"_s.arg(rect.top())));
-
-        big->verticalScrollBar()->setValue(0);
-        big->verticalScrollBar()->setValue(big->verticalScrollBar()->maximum());
-        rect = big->visualRect(last);
-        QVERIFY(area.contains(rect));
-        QCOMPARE(big->indexAt(rect.center()), last);
-        big->clearSelection(); // a selected row draws light text on a dark highlight
-        const QImage image = big->viewport()->grab().toImage();
-        QVERIFY2(inkedWidth(image, rect) > 0, "the last row paints nothing");
-
-        QTest::mouseClick(big->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(big->selectionModel()->selectedRows().value(0).row(), rows - 1);
-        QTest::keyClick(big.get(), Qt::Key_Home);
-        QCOMPARE(big->currentIndex().row(), 0);
-        QCOMPARE(big->visualRect(big->currentIndex()).top(), 0);
-    }
-
     // A row is one line of the font high whatever the first field holds, and a field's line
     // breaks and control characters reach the row as visible symbols, never as breaks.
     void aRowIsOneLine_data()
@@ -368,20 +272,17 @@ private Q_SLOTS:
         QVERIFY2(inked(2) > 3 * inked(3), qPrintable(u"%1 vs %2"_s.arg(inked(2)).arg(inked(3))));
     }
 
-    // A field of megabytes is held whole, but a row is given only what it could ever show, cut
-    // between characters.
+    // A field as long as the catalogue allows is held whole, but a row is given only what it
+    // could ever show, cut between characters.
     void aRowIsGivenNoMoreThanItCanShow()
     {
-        const qsizetype limit = BrandListModel::ShownBytes;
-        const QByteArray field = QByteArray(limit - 1, 'a') + "\xC3\xA9" + QByteArray(5 << 20, 'b');
-        auto list = filledList(field);
-        QTRY_COMPARE(list->model()->rowCount(), 1);
-
-        const QString full = list->item(0);
-        QCOMPARE(full.size(), field.size() - 1); // é is one character of two bytes
-        const QString shown = list->model()->index(0, 0).data().toString();
-        QCOMPARE(shown, QString(limit - 1, u'a'));
-        QCOMPARE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(), shown);
+        const qsizetype limit = BrandList::ShownCharacters;
+        const QString field =
+            QString(limit - 1, u'a') + QChar(0xD83D) + QChar(0xDC5F) + QString(100000, u'b');
+        BrandList list;
+        list.addItem(field);
+        QCOMPARE(list.item(0), field);
+        QCOMPARE(list.model()->index(0, 0).data().toString(), QString(limit - 1, u'a'));
     }
 };
 

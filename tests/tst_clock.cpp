@@ -49,18 +49,24 @@ bool sameTip(clock::Point a, clock::Point b)
     return test::sameBits(a.x, b.x) && test::sameBits(a.y, b.y);
 }
 
-// Records the region of every paint of the surface.
+// Records the region of every paint of the window and of each control in it, in the window's
+// coordinates.
 class PaintLog : public QObject
 {
 public:
-    explicit PaintLog(QWidget *surface) : surface_(surface) { surface->installEventFilter(this); }
+    explicit PaintLog(QWidget *window) : window_(window)
+    {
+        window->installEventFilter(this);
+        for (QWidget *child : window->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
 
     // Paints whatever is pending, together with a pixel of bare window far from the clock, so
     // that there is always a paint to look at; gives what was painted besides that pixel.
     QRegion flush()
     {
         painted_ = {};
-        surface_->repaint(Marker);
+        window_->repaint(Marker);
         return painted_ - Marker;
     }
 
@@ -75,22 +81,25 @@ public:
     static constexpr QRect Marker{0, 498, 1, 1};
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            painted_ += static_cast<QPaintEvent *>(event)->region();
+        if (event->type() == QEvent::Paint) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            painted_ += static_cast<QPaintEvent *>(event)->region().translated(
+                widget->mapTo(window_, QPoint(0, 0)));
+        }
         return false;
     }
 
 private:
-    QWidget *surface_;
+    QWidget *window_;
     QRegion painted_;
 };
 
 // The pixels the clock group covers: the face, the label and its frame.
 QRect clockArea(Controls &c)
 {
-    return c.Shape8->bounds() | c.Shape7->bounds() | c.lblTime->bounds();
+    return c.Shape8->geometry() | c.Shape7->geometry() | c.lblTime->geometry();
 }
 
 } // namespace
@@ -311,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(!painted.isEmpty());
         QCOMPARE(painted - clockArea(c), QRegion());
         // The new line is drawn over the old one: the rows of one line of the label's text.
-        const QRect label = c.lblTime->bounds();
+        const QRect label = c.lblTime->geometry();
         const QRect line(
             label.topLeft(),
             QSize(label.width(), QFontMetrics(windowFont(c.lblTime->spec().font)).height()));
@@ -377,7 +386,8 @@ private Q_SLOTS:
         for (const QString &caption : {u"12/13/26 10:15:00 AM"_s, u"12/13/26\r\n10:15:00 AM"_s}) {
             c.lblTime->setCaption(caption);
             log.flush();
-            const QRect label = c.lblTime->bounds();
+            const QRect label = c.lblTime->geometry();
+            log.paintedLater(); // what the new caption itself asks for
             c.frmMain->repaint(label.adjusted(0, 0, -label.width() / 2, -label.height() / 2));
             QCOMPARE(log.paintedLater() & label, QRegion());
         }

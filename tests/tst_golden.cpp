@@ -5,8 +5,8 @@
 #include "clock/tick.h"
 #include "support.h"
 #include "window/command_button.h"
+#include "window/label.h"
 #include "window/layout.h"
-#include "window/surface.h"
 #include "window/units.h"
 
 #include <QApplication>
@@ -106,17 +106,16 @@ QList<Text> textsOf(MainWindow &window)
 {
     Controls &c = window.controls();
     QList<Text> texts;
-    for (const auto &item : c.frmMain->items()) {
-        const auto *label = dynamic_cast<const Label *>(item.get());
-        if (label && label->isVisible() && !label->caption().isEmpty()) {
-            texts.append({label->spec().name.toString(), label->textColour(),
-                          toQColor(label->backColor(), c.frmMain->palette())});
+    for (const Label *label : window.findChildren<Label *>()) {
+        if (label->isVisible() && !label->caption().isEmpty()) {
+            texts.append({label->objectName(), label->textColour(),
+                          label->palette().color(QPalette::Window)});
         }
     }
     for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit}) {
         if (button->isVisible()) {
             texts.append({button->objectName(), button->textColour(),
-                          toQColor(button->backColor(), button->palette())});
+                          button->palette().color(QPalette::Button)});
         }
     }
     if (c.lstBrands->isVisible()) {
@@ -501,13 +500,16 @@ private Q_SLOTS:
 
         const DesktopPalette palette(dark);
         CommandButton button(u"E&XIT FORM"_s);
-        button.setBackColor(face);
+        // The face as the window colours it.
+        QPalette colours = button.palette();
+        const QColor faceColour = toQColor(face, colours);
+        colours.setColor(QPalette::Button, faceColour);
+        button.setPalette(colours);
         button.setFont(windowFont(layout::FontRole::Window));
         button.resize(toPixels(layout::control(u"cmdExit").rect).size());
         button.show();
         button.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&button));
-        const QColor faceColour = toQColor(face, button.palette());
 
         // The most a pixel of the mark's top edge stands out against the face, clear of the
         // caption and the bevel.

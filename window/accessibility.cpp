@@ -1,7 +1,7 @@
 #include "window/accessibility.h"
 
 #include "window/brand_list.h"
-#include "window/surface.h"
+#include "window/notification.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -13,30 +13,23 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSet>
-
-#include <vector>
 
 namespace shoeshop {
 
 namespace {
 
-// The total and the thank-you line: what the checkout has to tell.
-bool isCheckout(const Label &label)
+// Whether the control obeys an assistive tool: as it obeys keys and clicks, only while it shows
+// and is enabled.
+bool obeys(const QWidget *widget)
 {
-    const QStringView name = label.spec().name;
-    return name == u"lblTotalCost" || name == u"lblGreeting";
+    return widget->isVisible() && widget->isEnabled();
 }
 
-std::vector<const Label *> speakingLabels(const Surface *surface)
+// A control that shows but that an opaque control above it hides whole, as the children's style
+// frame lies under the adults' one: a reader that lists what shows must not read each style twice.
+bool isWhollyCovered(const QWidget *widget)
 {
-    std::vector<const Label *> labels;
-    // The surface keeps the bottom of the stack first; a reader meets them in the table's order.
-    for (auto it = surface->items().rbegin(); it != surface->items().rend(); ++it) {
-        if (const auto *label = dynamic_cast<const Label *>(it->get()))
-            labels.push_back(label);
-    }
-    return labels;
+    return widget->isVisible() && widget->visibleRegion().isEmpty();
 }
 
 // A caption as read aloud: without the marker of its access key.
@@ -52,230 +45,9 @@ QString withoutAccessMarker(const QString &caption)
     return text;
 }
 
-class AccessibleLabel : public QAccessibleInterface
-{
-public:
-    AccessibleLabel(Surface *surface, const Label *label) : surface_(surface), label_(label) {}
-
-    bool isValid() const override { return surface_ != nullptr; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return parent()->window(); }
-    QAccessibleInterface *parent() const override { return parent_; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name || t == QAccessible::Value) {
-            QString text = label_->caption();
-            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            return text;
-        }
-        return {};
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        const QRect local = label_->bounds();
-        return QRect(surface_->mapToGlobal(local.topLeft()), local.size());
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        s.readOnly = true;
-        s.invisible = !label_->isVisible() || !surface_->isVisible();
-        return s;
-    }
-    const Label *label() const { return label_; }
-    void setParent(QAccessibleInterface *parent) { parent_ = parent; }
-
-private:
-    Surface *surface_;
-    const Label *label_;
-    QAccessibleInterface *parent_ = nullptr;
-};
-
-// The checkout's total and thank-you line, as one notification: screen readers read a
-// notification out, with the text it holds, when it starts to show, where they pass over a label
-// that shows or changes. It shows while the total does.
-class AccessibleCheckout : public QAccessibleInterface
-{
-public:
-    AccessibleCheckout(Surface *surface, QAccessibleInterface *parent,
-                       std::vector<AccessibleLabel *> lines)
-        : surface_(surface), parent_(parent), lines_(std::move(lines))
-    {
-    }
-
-    bool isValid() const override { return surface_ != nullptr; }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return parent_->window(); }
-    QAccessibleInterface *parent() const override { return parent_; }
-    QAccessibleInterface *child(int index) const override
-    {
-        return index >= 0 && index < childCount() ? lines_[std::size_t(index)] : nullptr;
-    }
-    int childCount() const override { return int(lines_.size()); }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (lines_[i] == child)
-                return int(i);
-        }
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        for (AccessibleLabel *line : lines_) {
-            if (!line->state().invisible && line->rect().contains(x, y))
-                return line;
-        }
-        return nullptr;
-    }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QString text(QAccessible::Text) const override { return {}; }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        QRect area;
-        for (AccessibleLabel *line : lines_)
-            area |= line->rect();
-        return area;
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s;
-        s.readOnly = true;
-        s.invisible = lines_.empty() || lines_.front()->state().invisible;
-        return s;
-    }
-
-private:
-    Surface *surface_;
-    QAccessibleInterface *parent_;
-    std::vector<AccessibleLabel *> lines_; // the total first
-};
-
-// The surfaces whose interface a tool has asked for: only they have anyone to tell of changes.
-QSet<const Surface *> &surfacesInUse()
-{
-    static QSet<const Surface *> surfaces;
-    return surfaces;
-}
-
-// Tells assistive tools that a surface label changed its text or was shown or hidden.
-void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged);
-
-class AccessibleSurface : public QAccessibleWidget
-{
-public:
-    explicit AccessibleSurface(Surface *surface)
-        : QAccessibleWidget(surface, QAccessible::Window), surface_(surface)
-    {
-        surfacesInUse().insert(surface);
-        labelNews_ = QObject::connect(surface, &Surface::labelChanged, surface,
-                                      [surface](const Label *label, bool captionChanged) {
-                                          notifyLabelChanged(surface, label, captionChanged);
-                                      });
-    }
-    ~AccessibleSurface() override
-    {
-        QObject::disconnect(labelNews_);
-        surfacesInUse().remove(surface_);
-        for (QAccessibleInterface *each : owned_)
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(each));
-    }
-
-    int childCount() const override
-    {
-        return QAccessibleWidget::childCount() + int(ownChildren().size());
-    }
-    QAccessibleInterface *child(int index) const override
-    {
-        const int widgets = QAccessibleWidget::childCount();
-        if (index < widgets)
-            return QAccessibleWidget::child(index);
-        const auto &own = ownChildren();
-        return index - widgets < int(own.size()) ? own[std::size_t(index - widgets)] : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        const auto &own = ownChildren();
-        for (std::size_t i = 0; i < own.size(); ++i) {
-            if (own[i] == child)
-                return QAccessibleWidget::childCount() + int(i);
-        }
-        return QAccessibleWidget::indexOfChild(child);
-    }
-
-    AccessibleLabel *interfaceFor(const Label *label) const
-    {
-        ownChildren();
-        for (AccessibleLabel *each : labels_) {
-            if (each->label() == label)
-                return each;
-        }
-        return nullptr;
-    }
-    QAccessibleInterface *checkout() const
-    {
-        ownChildren();
-        return checkout_;
-    }
-
-private:
-    // The labels, then the checkout's notification holding its two; made once the surface holds
-    // its items, and registered so that each keeps one id.
-    const std::vector<QAccessibleInterface *> &ownChildren() const
-    {
-        if (!owned_.empty())
-            return children_;
-        std::vector<AccessibleLabel *> lines;
-        for (const Label *label : speakingLabels(surface_)) {
-            auto *iface = new AccessibleLabel(surface_, label);
-            QAccessible::registerAccessibleInterface(iface);
-            owned_.push_back(iface);
-            labels_.push_back(iface);
-            if (isCheckout(*label)) {
-                lines.push_back(iface);
-            } else {
-                iface->setParent(const_cast<AccessibleSurface *>(this));
-                children_.push_back(iface);
-            }
-        }
-        if (!lines.empty()) {
-            auto *checkout =
-                new AccessibleCheckout(surface_, const_cast<AccessibleSurface *>(this), lines);
-            QAccessible::registerAccessibleInterface(checkout);
-            for (AccessibleLabel *line : lines)
-                line->setParent(checkout);
-            owned_.push_back(checkout);
-            children_.push_back(checkout);
-            checkout_ = checkout;
-        }
-        return children_;
-    }
-
-    Surface *surface_;
-    QMetaObject::Connection labelNews_;
-    mutable std::vector<QAccessibleInterface *> owned_;    // everything made, to delete
-    mutable std::vector<QAccessibleInterface *> children_; // the surface's own children
-    mutable std::vector<AccessibleLabel *> labels_;
-    mutable QAccessibleInterface *checkout_ = nullptr;
-};
-
-// Whether the control obeys an assistive tool: as it obeys keys and clicks, only while it shows
-// and is enabled.
-bool obeys(const QWidget *widget)
-{
-    return widget->isVisible() && widget->isEnabled();
-}
-
 // Option buttons, check boxes and push buttons. An action does what a click does: the Click
-// handlers hang on the click, and Qt's own interface would toggle a box without it, or press a
-// hidden button.
+// handlers hang on the click, and Qt's own interface toggles a box without one, or presses a
+// button hidden or covered.
 class AccessibleButton : public QAccessibleWidget
 {
 public:
@@ -305,15 +77,14 @@ public:
     }
     QStringList actionNames() const override
     {
-        if (!obeys(widget()))
+        if (!obeys(widget()) || isWhollyCovered(widget()))
             return {};
         QStringList names{role() == QAccessible::Button ? pressAction() : toggleAction()};
-        names += QAccessibleWidget::actionNames();
-        return names;
+        return names + QAccessibleWidget::actionNames();
     }
     void doAction(const QString &action) override
     {
-        if (!obeys(widget()))
+        if (!actionNames().contains(action))
             return;
         if (action == pressAction() || action == toggleAction())
             button()->click();
@@ -322,13 +93,12 @@ public:
     }
     QStringList keyBindingsForAction(const QString &action) const override
     {
-        if (action == pressAction() || action == toggleAction()) {
-            const QKeySequence key = QKeySequence::mnemonic(button()->text());
-            if (!key.isEmpty())
-                return {key.toString(QKeySequence::NativeText)};
+        if (action != pressAction() && action != toggleAction())
+            return QAccessibleWidget::keyBindingsForAction(action);
+        const QKeySequence key = QKeySequence::mnemonic(button()->text());
+        if (key.isEmpty())
             return {};
-        }
-        return QAccessibleWidget::keyBindingsForAction(action);
+        return {key.toString(QKeySequence::NativeText)};
     }
 
 private:
@@ -343,11 +113,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name) {
-            const QString name = widget()->accessibleName();
-            return name.isEmpty() ? withoutAccessMarker(static_cast<QGroupBox *>(widget())->title())
-                                  : name;
-        }
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return withoutAccessMarker(static_cast<QGroupBox *>(widget())->title());
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
@@ -356,20 +123,28 @@ public:
         s.offscreen = s.offscreen || isWhollyCovered(widget());
         return s;
     }
-    QStringList actionNames() const override
+};
+
+// The checkout's notification: it shows while its first line, the total, does.
+class AccessibleNotification : public QAccessibleWidget
+{
+public:
+    explicit AccessibleNotification(Notification *notification)
+        : QAccessibleWidget(notification, QAccessible::Notification)
     {
-        return obeys(widget()) ? QAccessibleWidget::actionNames() : QStringList();
     }
-    void doAction(const QString &action) override
+
+    QAccessible::State state() const override
     {
-        if (obeys(widget()))
-            QAccessibleWidget::doAction(action);
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = s.invisible || !static_cast<Notification *>(widget())->isShowing();
+        return s;
     }
 };
 
-// A row of the brand list. Made here rather than by Qt's item-view interface, whose action on a
-// row selects it without making it current, and on the brand already selected does nothing at
-// all, so that after a re-order a tool could not start the next order with the same brand.
+// A row of the brand list. Qt's own row interface, on the brand already chosen, does nothing at
+// all, and on another chooses it without making it current: after a re-order a tool could not
+// start the next order with the same brand. Here the action is a click on the row.
 class AccessibleBrandRow : public QAccessibleInterface,
                            public QAccessibleActionInterface,
                            public QAccessibleTableCellInterface
@@ -380,7 +155,7 @@ public:
     int row() const { return row_; }
     const BrandList *list() const { return list_; }
 
-    bool isValid() const override { return list_ && row_ < list_->model()->rowCount(); }
+    bool isValid() const override { return list_ && row_ < list_->count(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return list_->window()->windowHandle(); }
     QAccessibleInterface *parent() const override
@@ -394,7 +169,7 @@ public:
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? index().data(Qt::AccessibleTextRole).toString() : QString();
+        return t == QAccessible::Name ? index().data(Qt::DisplayRole).toString() : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
@@ -451,9 +226,10 @@ private:
     int row_;
 };
 
-// The brand list: its rows are its children, made as a reader asks for them, so that a list of
-// millions costs nothing until it is read. It is a table of one column, as Qt's item views are:
-// that tells a reader that the list manages its rows and they need not be walked.
+// The brand list, whose children are its rows, as Qt's own events name them (by row). It is a
+// table of one column, as Qt's item views are: that tells a reader that the list manages its
+// rows and they need not be walked. Choosing a row through the table is a click on it, and the
+// one chosen stays chosen, as for the mouse and the keys.
 class AccessibleBrandList : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -464,7 +240,7 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return list()->model()->rowCount(); }
+    int childCount() const override { return list()->count(); }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
@@ -530,8 +306,6 @@ public:
     {
         return list()->selectionModel()->isRowSelected(row, QModelIndex());
     }
-    // Choosing a brand through the table is a click on its row; the one chosen stays chosen,
-    // as it does for the mouse and the keys.
     bool selectRow(int row) override
     {
         if (!obeys(list()) || row < 0 || row >= childCount())
@@ -542,8 +316,7 @@ public:
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
-    // Rows are named by their number, which the list keeps: what a change leaves beyond the end
-    // stops being valid by itself.
+    // Rows are named by their number; the list only ever grows, before it shows.
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
@@ -554,34 +327,12 @@ private:
 
 } // namespace
 
-bool isWhollyCovered(const QWidget *widget)
-{
-    QRect area = widget->rect();
-    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-        const QWidget *parent = w->parentWidget();
-        area = area.translated(w->pos()) & parent->rect();
-        if (area.isEmpty())
-            return false;
-        // Later children lie on top; only one that paints its whole rectangle hides what is below.
-        const QObjectList &siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
-            const auto *above = qobject_cast<const QWidget *>(siblings[i]);
-            if (above && !above->isWindow() && !above->isHidden() &&
-                (above->autoFillBackground() || above->testAttribute(Qt::WA_OpaquePaintEvent)) &&
-                above->geometry().contains(area))
-                return true;
-        }
-    }
-    return false;
-}
-
 QAccessibleInterface *accessibleWindowFactory(const QString &, QObject *object)
 {
-    if (auto *surface = qobject_cast<Surface *>(object))
-        return new AccessibleSurface(surface);
     auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget || !qobject_cast<Surface *>(widget->window()))
-        return nullptr; // a dialog's controls keep Qt's own interfaces
+    if (!widget || widget->isWindow() ||
+        widget->window()->objectName() != QLatin1StringView("frmMain"))
+        return nullptr;
     if (auto *box = qobject_cast<QCheckBox *>(widget))
         return new AccessibleButton(box, QAccessible::CheckBox);
     if (auto *option = qobject_cast<QRadioButton *>(widget))
@@ -592,55 +343,9 @@ QAccessibleInterface *accessibleWindowFactory(const QString &, QObject *object)
         return new AccessibleFrame(frame);
     if (auto *list = qobject_cast<BrandList *>(widget))
         return new AccessibleBrandList(list);
+    if (auto *notification = qobject_cast<Notification *>(widget))
+        return new AccessibleNotification(notification);
     return nullptr;
 }
-
-QAccessibleInterface *accessibleLabel(Surface *surface, const Label *label)
-{
-    auto *iface = static_cast<AccessibleSurface *>(QAccessible::queryAccessibleInterface(surface));
-    return iface ? iface->interfaceFor(label) : nullptr;
-}
-
-namespace {
-
-// The news leaves once the event loop runs again: a handler that blocks (the checkout's pause)
-// could not answer the questions a screen reader asks on hearing it, and the reader would drop it.
-void notifyLabelChanged(Surface *surface, const Label *label, bool textChanged)
-{
-    // Nothing when nobody listens: the clock's line changes every second, and Qt asks for the
-    // surface's interface when the window shows, screen reader or not.
-    if (!QAccessible::isActive() || !surfacesInUse().contains(surface))
-        return;
-    const bool visible = label->isVisible();
-    QMetaObject::invokeMethod(
-        surface,
-        [surface = QPointer<Surface>(surface), label, textChanged, visible] {
-            if (!surface || !surfacesInUse().contains(surface))
-                return;
-            auto *iface =
-                static_cast<AccessibleSurface *>(QAccessible::queryAccessibleInterface(surface));
-            AccessibleLabel *labelIface = iface ? iface->interfaceFor(label) : nullptr;
-            if (!labelIface)
-                return;
-            if (textChanged) {
-                QAccessibleEvent event(labelIface, QAccessible::NameChanged);
-                QAccessible::updateAccessibility(&event);
-                return;
-            }
-            QAccessibleEvent event(labelIface,
-                                   visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-            QAccessible::updateAccessibility(&event);
-            // The checkout's notification shows and hides with the total; by the time this
-            // leaves, the pause is over and the thank-you line shows too.
-            if (label->spec().name == u"lblTotalCost") {
-                QAccessibleEvent checkout(iface->checkout(), visible ? QAccessible::ObjectShow
-                                                                     : QAccessible::ObjectHide);
-                QAccessible::updateAccessibility(&checkout);
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-} // namespace
 
 } // namespace shoeshop

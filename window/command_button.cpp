@@ -49,8 +49,10 @@ void paintFaceAndBevel(QPainter &painter, const QRect &rect, const QPalette &pal
 
 void CommandButton::setBackColor(Colour colour)
 {
+    if (back_ == colour)
+        return;
     back_ = colour;
-    update();
+    Q_EMIT backColorChanged();
 }
 
 void CommandButton::paintEvent(QPaintEvent *)
@@ -58,7 +60,7 @@ void CommandButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
 
     const bool sunken = isDown() || isChecked();
-    const QColor face = toQColor(back_, palette());
+    const QColor face = palette().color(QPalette::Button);
     const QRect r = rect();
     paintFaceAndBevel(painter, r, palette(), face, sunken);
 
@@ -78,11 +80,6 @@ void CommandButton::paintEvent(QPaintEvent *)
         const qreal inset = 4 + FocusMarkWidth / 2.0;
         painter.drawRect(QRectF(r).adjusted(inset, inset, -inset, -inset));
     }
-}
-
-QColor CommandButton::textColour() const
-{
-    return textColourOn(back_, QPalette::ButtonText, palette());
 }
 
 } // namespace shoeshop

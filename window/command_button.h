@@ -1,5 +1,5 @@
 // A push button in graphical style: its face is a flat fill of its back colour (red means red),
-// with the usual raised or sunken edge around it.
+// with the usual raised or sunken edge around it. The styles' own buttons shade the face.
 #pragma once
 
 #include "window/colour.h"
@@ -17,9 +17,12 @@ public:
 
     void setBackColor(Colour colour);
     Colour backColor() const { return back_; }
-    // What the caption is drawn in, on the face.
-    QColor textColour() const;
+    // What the caption is drawn in, on the face (setColours() works it out).
+    QColor textColour() const { return palette().color(QPalette::ButtonText); }
     static constexpr int FocusMarkWidth = 2; // pixels
+
+Q_SIGNALS:
+    void backColorChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

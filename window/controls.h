@@ -4,7 +4,9 @@
 
 #include "window/brand_list.h"
 #include "window/command_button.h"
-#include "window/surface.h"
+#include "window/label.h"
+#include "window/line.h"
+#include "window/shape.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -17,7 +19,7 @@ namespace shoeshop {
 
 struct Controls
 {
-    Surface *frmMain = nullptr;
+    QWidget *frmMain = nullptr; // the window itself
 
     // Child-window controls
     CommandButton *cmdReorder = nullptr;
@@ -32,9 +34,10 @@ struct Controls
     std::array<QRadioButton *, 2> optSize{};
     std::array<QCheckBox *, 5> chkAdult{};
     std::array<QCheckBox *, 5> chkChild{};
-    std::array<QRadioButton *, 5> optAmount{}; // members 1 to 4; there is no member 0
+    // Indexes 1 to 4, as the quantities are numbered; index 0 is no control and stays null.
+    std::array<QRadioButton *, 5> optAmount{};
 
-    // Surface-drawn controls
+    // Drawn controls
     Shape *Shape1 = nullptr;  // rounded border round the brand prompt lblBrand
     Shape *Shape2 = nullptr;  // backdrop of the size step, yellow while it waits
     Shape *Shape3 = nullptr;  // backdrop of the quantity step, yellow while it waits
@@ -53,9 +56,15 @@ struct Controls
     Line *LineHour = nullptr;
     Line *LineMinute = nullptr;
     Line *LineSecond = nullptr;
-    Picture *Image1 = nullptr;
+    QLabel *Image1 = nullptr; // the photograph
 
     QTimer *Timer1 = nullptr;
 };
+
+// Sets every control's colours from its back colour and from the palette as it is now, which
+// a desktop theme may change while the program runs: for the application, or on every widget.
+// What a control lies on gives the theme's colours it is drawn with; the back colours the order
+// set stay. Called at start, whenever a back colour is set, and on every palette or style change.
+void setColours(Controls &c);
 
 } // namespace shoeshop

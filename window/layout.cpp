@@ -227,7 +227,7 @@ constexpr auto Table = std::to_array<ControlSpec>({
      .stack = 5,
      .tab = 10},
 
-    // Surface-drawn controls, painted by the window itself, top of the stack first.
+    // Drawn controls, which always lie beneath the child-window ones, top of the stack first.
     {.name = u"Shape6",
      .kind = Shape,
      .rect = {5790, 4200, 4815, 1935},
@@ -346,6 +346,15 @@ constexpr auto Table = std::to_array<ControlSpec>({
 });
 
 } // namespace
+
+QFont windowFont(FontRole role)
+{
+    QFont font(FontFace.toString());
+    font.setPixelSize(pixelSize(role));
+    font.setWeight(QFont::Bold);
+    font.setUnderline(underlined(role));
+    return font;
+}
 
 std::span<const ControlSpec> controls()
 {

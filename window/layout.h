@@ -1,11 +1,12 @@
 // The window as data: every control with its kind, container, rectangle in twips, caption,
-// colours, font, stacking and tab position. Widgets and surface items are built from this table
-// and nowhere else is geometry placed by hand.
+// colours, font, stacking and tab position. The window's widgets are built from this table and
+// nowhere else is geometry placed by hand.
 #pragma once
 
 #include "window/colour.h"
 #include "window/units.h"
 
+#include <QFont>
 #include <QString>
 #include <QStringView>
 
@@ -58,9 +59,10 @@ struct ControlSpec
     QStringView caption = {};
     Colour back = Colours::ButtonFace;
     FontRole font = FontRole::Window;
-    int stack = 0; // 1 is the top of its layer: the window's widgets, one frame's, or the surface's
+    int stack =
+        0; // 1 is the top of its layer: the child-window controls, a frame's, or the drawn ones
     int tab = NoTab;
-    // Surface-drawn shapes and lines
+    // Shapes and lines
     Colour border = Colours::Blue;
     int borderWidth = 0; // pixels
     Outline outline = Outline::Rectangle;
@@ -87,6 +89,9 @@ inline constexpr bool underlined(FontRole role)
 {
     return role == FontRole::Underlined12 || role == FontRole::Underlined1125;
 }
+
+// The window's face at the role's size; a missing face is substituted (prepareApplication()).
+QFont windowFont(FontRole role);
 
 std::span<const ControlSpec> controls();
 

@@ -1,0 +1,69 @@
+#include "window/controls.h"
+
+namespace shoeshop {
+
+namespace {
+
+// Sets the roles given on the control's own palette: what a theme set there stays, and what it
+// inherits keeps following the theme.
+void recolour(QWidget &control, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles)
+{
+    QPalette palette = control.palette();
+    for (const auto &[role, colour] : roles)
+        palette.setColor(role, colour); // in every group: inactive and disabled look the same
+    control.setPalette(palette);
+}
+
+// The theme's colours, as what the control lies on is drawn: its own palette holds the colours
+// set here, which must not feed their own next working out.
+QPalette around(const QWidget &control)
+{
+    return control.parentWidget()->palette();
+}
+
+} // namespace
+
+void setColours(Controls &c)
+{
+    using R = QPalette;
+    recolour(*c.frmMain, {{R::Window, toQColor(layout::WindowBack, c.frmMain->palette())}});
+
+    for (Label *label : {c.lblBrand, c.lblSize, c.lblTotalCost, c.lblGreeting, c.lblTime}) {
+        const QPalette theme = around(*label);
+        recolour(*label, {{R::Window, toQColor(label->backColor(), theme)},
+                          {R::WindowText, textColourOn(label->backColor(), R::ButtonText, theme)}});
+    }
+    for (Shape *shape : {c.Shape1, c.Shape2, c.Shape3, c.Shape4, c.Shape5, c.Shape6, c.Shape7,
+                         c.Shape8, c.Shape9, c.Shape10})
+        recolour(*shape, {{R::Window, toQColor(shape->backColor(), around(*shape))}});
+    for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit}) {
+        const QPalette theme = around(*button);
+        recolour(*button,
+                 {{R::Button, toQColor(button->backColor(), theme)},
+                  {R::ButtonText, textColourOn(button->backColor(), R::ButtonText, theme)}});
+    }
+    for (QGroupBox *frame : {c.frmSize, c.frmAdultStyles, c.frmQuantity, c.frmChildStyles}) {
+        // What a frame holds takes its colours.
+        const Colour back = layout::control(frame->objectName()).back;
+        const QPalette theme = around(*frame);
+        recolour(*frame, {{R::Window, toQColor(back, theme)},
+                          {R::WindowText, textColourOn(back, R::WindowText, theme)}});
+    }
+
+    // The chosen brand is highlighted alike whether or not the list has the focus or the window
+    // is active: desktops whose inactive highlight is the button face (Windows, KDE) made it
+    // vanish from a list on the button face once the customer moved on.
+    BrandList &list = *c.lstBrands;
+    const QPalette theme = around(list);
+    const QColor highlight = theme.color(R::Active, R::Highlight);
+    // Its viewport too, where the rows are drawn, as a theme may set a palette there as well.
+    for (QWidget *drawn : {static_cast<QWidget *>(&list), list.viewport()}) {
+        recolour(*drawn, {{R::Base, toQColor(list.backColor(), theme)},
+                          {R::Text, textColourOn(list.backColor(), R::Text, theme)},
+                          {R::Highlight, highlight},
+                          {R::HighlightedText,
+                           textColourOn(Colours::Highlight, R::HighlightedText, theme)}});
+    }
+}
+
+} // namespace shoeshop

@@ -1,0 +1,35 @@
+// A shape: a rectangle or rounded rectangle with a border drawn inside its rectangle, filled with
+// its back colour or left open to what lies beneath. Qt has no widget that draws one.
+#pragma once
+
+#include "window/colour.h"
+#include "window/layout.h"
+
+#include <QWidget>
+
+namespace shoeshop {
+
+class Shape : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Shape(const layout::ControlSpec &spec, QWidget *parent);
+
+    const layout::ControlSpec &spec() const { return spec_; }
+
+    void setBackColor(Colour colour);
+    Colour backColor() const { return back_; }
+
+Q_SIGNALS:
+    void backColorChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const layout::ControlSpec &spec_;
+    Colour back_;
+};
+
+} // namespace shoeshop
