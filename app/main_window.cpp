@@ -98,7 +98,7 @@ MainWindow::MainWindow(QString cataloguePath) : cataloguePath_(std::move(catalog
 {
     build();
     connectHandlers();
-    colour();
+    applyColors();
     for (QWidget *widget : findChildren<QWidget *>())
         widget->installEventFilter(this);
 }
@@ -271,13 +271,13 @@ void MainWindow::connectHandlers()
 
     // A back colour set by a handler shows at once.
     for (Label *label : {c.lblBrand, c.lblSize, c.lblTotalCost, c.lblGreeting, c.lblTime})
-        connect(label, &Label::backColorChanged, this, &MainWindow::colour);
+        connect(label, &Label::backColorChanged, this, &MainWindow::applyColors);
     for (Shape *shape : {c.Shape1, c.Shape2, c.Shape3, c.Shape4, c.Shape5, c.Shape6, c.Shape7,
                          c.Shape8, c.Shape9, c.Shape10})
-        connect(shape, &Shape::backColorChanged, this, &MainWindow::colour);
+        connect(shape, &Shape::backColorChanged, this, &MainWindow::applyColors);
     for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit})
-        connect(button, &CommandButton::backColorChanged, this, &MainWindow::colour);
-    connect(c.lstBrands, &BrandList::backColorChanged, this, &MainWindow::colour);
+        connect(button, &CommandButton::backColorChanged, this, &MainWindow::applyColors);
+    connect(c.lstBrands, &BrandList::backColorChanged, this, &MainWindow::applyColors);
 
     connectKeys();
 }
@@ -338,25 +338,25 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void MainWindow::colour()
+void MainWindow::applyColors()
 {
-    colouring_ = true;
-    setColours(controls_);
-    colouring_ = false;
+    coloring_ = true;
+    setColors(controls_);
+    coloring_ = false;
 }
 
 // Once every widget has taken the palette that changed: the application's reaches each widget
 // in turn, after its filters have seen the news.
-void MainWindow::colourLater()
+void MainWindow::applyColorsLater()
 {
-    if (colourPosted_)
+    if (colorsPosted_)
         return;
-    colourPosted_ = true;
+    colorsPosted_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            colourPosted_ = false;
-            colour();
+            colorsPosted_ = false;
+            applyColors();
         },
         Qt::QueuedConnection);
 }
@@ -365,8 +365,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange ||
-        (type == QEvent::PaletteChange && !colouring_))
-        colourLater();
+        (type == QEvent::PaletteChange && !coloring_))
+        applyColorsLater();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -374,8 +374,8 @@ void MainWindow::changeEvent(QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange ||
-        (type == QEvent::PaletteChange && !colouring_))
-        colourLater();
+        (type == QEvent::PaletteChange && !coloring_))
+        applyColorsLater();
     QWidget::changeEvent(event);
 }
 

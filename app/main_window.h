@@ -43,15 +43,15 @@ private:
     void build();
     void connectHandlers();
     void connectKeys();
-    void colourLater();
-    void colour();
+    void applyColorsLater();
+    void applyColors();
 
     QString cataloguePath_;
     Controls controls_;
     std::vector<QWidget *> tabChain_;
     bool placed_ = false;
-    bool colouring_ = false;
-    bool colourPosted_ = false;
+    bool coloring_ = false;
+    bool colorsPosted_ = false;
 };
 
 } // namespace shoeshop

@@ -2,7 +2,7 @@
 
 namespace shoeshop::order {
 
-using namespace Colours;
+using namespace Colors;
 
 void lstBrands_Click(Controls &c)
 {

@@ -6,7 +6,7 @@
 
 namespace shoeshop::order {
 
-using namespace Colours;
+using namespace Colors;
 
 namespace {
 

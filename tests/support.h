@@ -164,7 +164,7 @@ inline void actAll(MainWindow &window, const QStringList &actions)
 struct Seen
 {
     bool visible = false;
-    std::optional<Colour> back;
+    std::optional<Color> back;
 };
 
 inline Seen seen(MainWindow &window, const QString &name)

@@ -95,6 +95,16 @@ private Q_SLOTS:
         QVERIFY2(find(root, QAccessible::Role(role), name), qPrintable(name));
     }
 
+    // A reader reads the window's title as a frame's: a plain widget would be a nameless filler.
+    void theWindowIsAFrameNamedByItsTitle()
+    {
+        auto window = startWindow();
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window->window());
+        QVERIFY(root);
+        QCOMPARE(root->role(), QAccessible::Window);
+        QCOMPARE(root->text(QAccessible::Name), window->windowTitle());
+    }
+
     void theListIsAListOfTheBrands()
     {
         auto window = startWindow();

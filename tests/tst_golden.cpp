@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -108,20 +109,20 @@ QList<Text> textsOf(MainWindow &window)
     QList<Text> texts;
     for (const Label *label : window.findChildren<Label *>()) {
         if (label->isVisible() && !label->caption().isEmpty()) {
-            texts.append({label->objectName(), label->textColour(),
+            texts.append({label->objectName(), label->textColor(),
                           label->palette().color(QPalette::Window)});
         }
     }
     for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit}) {
         if (button->isVisible()) {
-            texts.append({button->objectName(), button->textColour(),
+            texts.append({button->objectName(), button->textColor(),
                           button->palette().color(QPalette::Button)});
         }
     }
     if (c.lstBrands->isVisible()) {
-        texts.append({u"lstBrands"_s, c.lstBrands->textColour(), c.lstBrands->baseColour()});
+        texts.append({u"lstBrands"_s, c.lstBrands->textColor(), c.lstBrands->baseColor()});
         if (c.lstBrands->selectionModel()->hasSelection()) {
-            texts.append({u"lstBrands, the selected brand"_s, c.lstBrands->selectedTextColour(),
+            texts.append({u"lstBrands, the selected brand"_s, c.lstBrands->selectedTextColor(),
                           c.lstBrands->palette().color(QPalette::Active, QPalette::Highlight)});
         }
     }
@@ -418,6 +419,57 @@ private Q_SLOTS:
     // Every option button and check box shows its box's edge at 3:1 or more against the panel
     // around it, checked or not, under either palette: on light grey a thin grey ring, on dark
     // grey a dark square, hid that CHILDREN or WALKING are choices at all.
+    // The chosen brand keeps its highlight once the customer moves on, and while another window
+    // is active, under a desktop whose inactive highlight is the button face (Windows', KDE's):
+    // there it vanished from the list, which is on the button face by then.
+    void theChosenBrandKeepsItsHighlight_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("the list has the focus") << u"nothing"_s;
+        QTest::newRow("the focus moved on") << u"focus ADULTS"_s;
+        QTest::newRow("another window is active") << u"another window"_s;
+    }
+
+    void theChosenBrandKeepsItsHighlight()
+    {
+        QFETCH(QString, then);
+        QPalette inactiveOther = light_;
+        inactiveOther.setColor(QPalette::Inactive, QPalette::Highlight,
+                               light_.color(QPalette::Button));
+        inactiveOther.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                               light_.color(QPalette::WindowText));
+        QApplication::setPalette(inactiveOther);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(light_); });
+
+        const auto window = windowAfter({u"brand 2"_s});
+        QVERIFY(window);
+        Controls &c = window->controls();
+        QWidget other;
+        if (then == u"focus ADULTS") {
+            c.optSize[0]->setFocus(Qt::TabFocusReason);
+            QVERIFY(!c.lstBrands->hasFocus());
+        } else if (then == u"another window") {
+            other.resize(100, 100);
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!window->isActiveWindow());
+        }
+        QTest::qWait(50);
+
+        // A pixel of the chosen row clear of its text, which lies at the left.
+        const QRect row = c.lstBrands->visualRect(c.lstBrands->model()->index(2, 0));
+        const QPoint at =
+            c.lstBrands->viewport()->mapTo(window.get(), QPoint(row.right() - 4, row.center().y()));
+        const QColor seen = grab(*window).pixelColor(at);
+        const QColor highlight = light_.color(QPalette::Active, QPalette::Highlight);
+        const int off = std::max({std::abs(seen.red() - highlight.red()),
+                                  std::abs(seen.green() - highlight.green()),
+                                  std::abs(seen.blue() - highlight.blue())});
+        QVERIFY2(off <= 8, qPrintable(u"the chosen row is %1, the highlight %2"_s.arg(
+                               seen.name(), highlight.name())));
+    }
+
     void everyChoiceShowsItsEdge_data() { states_data(); }
 
     void everyChoiceShowsItsEdge()
@@ -478,9 +530,9 @@ private Q_SLOTS:
     // push button's face, the theme's highlight under either palette, the red one, any other.
     void focusMarkStandsOutOnEveryFace_data()
     {
-        QTest::addColumn<Colour>("face");
+        QTest::addColumn<Color>("face");
         QTest::addColumn<bool>("dark");
-        using namespace Colours;
+        using namespace Colors;
         QTest::newRow("highlight") << Highlight << false;
         QTest::newRow("highlight, dark palette") << Highlight << true;
         QTest::newRow("red") << Red << false;
@@ -489,21 +541,21 @@ private Q_SLOTS:
         QTest::newRow("button face, dark palette") << ButtonFace << true;
         QTest::newRow("yellow") << Yellow << false;
         QTest::newRow("blue") << Blue << false;
-        QTest::newRow("black") << Colour(0x000000) << false;
-        QTest::newRow("mid grey") << Colour(0x777777) << false;
+        QTest::newRow("black") << Color(0x000000) << false;
+        QTest::newRow("mid grey") << Color(0x777777) << false;
     }
 
     void focusMarkStandsOutOnEveryFace()
     {
-        QFETCH(Colour, face);
+        QFETCH(Color, face);
         QFETCH(bool, dark);
 
         const DesktopPalette palette(dark);
         CommandButton button(u"E&XIT FORM"_s);
         // The face as the window colours it.
         QPalette colours = button.palette();
-        const QColor faceColour = toQColor(face, colours);
-        colours.setColor(QPalette::Button, faceColour);
+        const QColor faceColor = toQColor(face, colours);
+        colours.setColor(QPalette::Button, faceColor);
         button.setPalette(colours);
         button.setFont(windowFont(layout::FontRole::Window));
         button.resize(toPixels(layout::control(u"cmdExit").rect).size());
@@ -519,7 +571,7 @@ private Q_SLOTS:
             double most = 1;
             for (int y = edge; y < edge + 2 * image.devicePixelRatio(); ++y) {
                 for (int x = 3 * edge; x < image.width() - 3 * edge; ++x)
-                    most = std::max(most, contrastRatio(image.pixelColor(x, y), faceColour));
+                    most = std::max(most, contrastRatio(image.pixelColor(x, y), faceColor));
             }
             return most;
         };
@@ -531,8 +583,8 @@ private Q_SLOTS:
         const double ratio = markContrast();
         QVERIFY2(ratio >= 3,
                  qPrintable(u"the focus mark stands out %1:1 on %2"_s.arg(ratio, 0, 'f', 2)
-                                .arg(faceColour.name())));
-        qInfo("the focus mark stands out %.2f:1 on %s", ratio, qPrintable(faceColour.name()));
+                                .arg(faceColor.name())));
+        qInfo("the focus mark stands out %.2f:1 on %s", ratio, qPrintable(faceColor.name()));
     }
 
     // The bevel's outer ring lies on the button's outermost device pixels at any scale and
@@ -560,7 +612,7 @@ private Q_SLOTS:
         QFETCH(bool, down);
 
         CommandButton button(u"E&XIT FORM"_s);
-        button.setBackColor(Colours::Red);
+        button.setBackColor(Colors::Red);
         button.resize(toPixels(layout::control(u"cmdExit").rect).size());
         button.setDown(down);
         const QColor outside(Qt::magenta);

@@ -23,7 +23,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace shoeshop;
-using namespace shoeshop::Colours;
+using namespace shoeshop::Colors;
 using shoeshop::test::act;
 using shoeshop::test::actAll;
 using shoeshop::test::brandPoint;
@@ -32,13 +32,13 @@ using shoeshop::test::clickBrand;
 
 namespace {
 
-using ColourMap = QMap<QString, Colour>;
+using ColorMap = QMap<QString, Color>;
 
 // What the window should show after a row's clicks.
 struct Expected
 {
     QStringList shown;       // controls on the window and frames; what a frame holds goes with it
-    ColourMap colours;       // back colours that differ from the layout's
+    ColorMap colours;        // back colours that differ from the layout's
     QStringList checked;     // option buttons and check boxes that are on
     int brand = -1;          // the selected row of the brand list
     bool checkedOut = false; // the total and thank-you texts are set
@@ -129,7 +129,7 @@ private:
             QVERIFY2(seen.visible == shown,
                      qPrintable(name + (shown ? u" should show"_s : u" should be hidden"_s)));
             if (seen.back) {
-                const Colour back = expected.colours.value(name, spec.back);
+                const Color back = expected.colours.value(name, spec.back);
                 QVERIFY2(*seen.back == back, qPrintable(u"%1 has colour %2, not %3"_s.arg(name)
                                                             .arg(*seen.back, 8, 16, QChar(u'0'))
                                                             .arg(back, 8, 16, QChar(u'0'))));
@@ -527,11 +527,14 @@ private Q_SLOTS:
         QCOMPARE(pause.milliseconds, 1000u);
 
         // During the pause the screen shows the total, text and all, and no thank-you line yet.
-        const auto area = [](const Label *label) { return toPixels(label->spec().rect); };
+        const auto area = [](const auto *control) { return toPixels(control->spec().rect); };
         const QRect total = area(c.lblTotalCost);
         const QRect greeting = area(c.lblGreeting);
         QVERIFY(!pause.greetingShown);
         QCOMPARE(pause.screen.pixelColor(total.bottomLeft() + QPoint(2, -2)), QColor(Qt::yellow));
+        // Its frame too, which lies outside the total's rectangle.
+        const QRect frame = area(c.Shape5);
+        QCOMPARE(pause.screen.pixelColor(frame.left() + 1, frame.center().y()), QColor(Qt::blue));
         int ink = 0;
         for (int y = total.top(); y <= total.bottom(); ++y) {
             for (int x = total.left(); x <= total.right(); ++x)

@@ -184,7 +184,7 @@ private Q_SLOTS:
     // scheme to a light one make Qt set its palette anew, on the application and on every
     // widget. The list stays yellow while it waits for a brand, and CLEAR FORM turns it yellow
     // again after one.
-    void aThemeReloadedKeepsTheOrdersColours()
+    void aThemeReloadedKeepsTheOrdersColors()
     {
         if (QStandardPaths::findExecutable(u"qt6ct"_s).isEmpty())
             SKIP_MISSING("qt6ct", "scripts/install-deps: package qt6ct");

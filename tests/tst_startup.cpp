@@ -44,7 +44,7 @@ private Q_SLOTS:
         const auto row = [](const char *name, bool visible, qint64 back = -1) {
             QTest::newRow(name) << QString::fromLatin1(name) << visible << back;
         };
-        using namespace Colours;
+        using namespace Colors;
         // The brand step, the picture and the exit button are all that shows.
         row("lblBrand", true, Red);
         row("Shape1", true);

@@ -125,23 +125,6 @@ public:
     }
 };
 
-// The checkout's notification: it shows while its first line, the total, does.
-class AccessibleNotification : public QAccessibleWidget
-{
-public:
-    explicit AccessibleNotification(Notification *notification)
-        : QAccessibleWidget(notification, QAccessible::Notification)
-    {
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = s.invisible || !static_cast<Notification *>(widget())->isShowing();
-        return s;
-    }
-};
-
 // A row of the brand list. Qt's own row interface, on the brand already chosen, does nothing at
 // all, and on another chooses it without making it current: after a re-order a tool could not
 // start the next order with the same brand. Here the action is a click on the row.
@@ -330,9 +313,11 @@ private:
 QAccessibleInterface *accessibleWindowFactory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget || widget->isWindow() ||
-        widget->window()->objectName() != QLatin1StringView("frmMain"))
+    if (!widget || widget->window()->objectName() != QLatin1StringView("frmMain"))
         return nullptr;
+    // A plain widget is a "filler" to a reader, which then finds no title to read.
+    if (widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Window);
     if (auto *box = qobject_cast<QCheckBox *>(widget))
         return new AccessibleButton(box, QAccessible::CheckBox);
     if (auto *option = qobject_cast<QRadioButton *>(widget))
@@ -344,7 +329,7 @@ QAccessibleInterface *accessibleWindowFactory(const QString &, QObject *object)
     if (auto *list = qobject_cast<BrandList *>(widget))
         return new AccessibleBrandList(list);
     if (auto *notification = qobject_cast<Notification *>(widget))
-        return new AccessibleNotification(notification);
+        return new QAccessibleWidget(notification, QAccessible::Notification);
     return nullptr;
 }
 

@@ -99,7 +99,7 @@ QString BrandList::item(int row) const
     return full.isValid() ? full.toString() : at->text();
 }
 
-void BrandList::setBackColor(Colour colour)
+void BrandList::setBackColor(Color colour)
 {
     if (back_ == colour)
         return;

@@ -3,7 +3,7 @@
 // once made is never lost, and that composed letters reach its first-letter search.
 #pragma once
 
-#include "window/colour.h"
+#include "window/color.h"
 
 #include <QListWidget>
 
@@ -25,13 +25,13 @@ public:
     // The brand of the row, in full.
     QString item(int row) const;
 
-    void setBackColor(Colour colour);
-    Colour backColor() const { return back_; }
+    void setBackColor(Color colour);
+    Color backColor() const { return back_; }
     // What the rows lie on, what they are written in, and what the chosen one is written in
-    // (setColours() works them out).
-    QColor baseColour() const { return palette().color(QPalette::Base); }
-    QColor textColour() const { return palette().color(QPalette::Text); }
-    QColor selectedTextColour() const { return palette().color(QPalette::HighlightedText); }
+    // (setColors() works them out).
+    QColor baseColor() const { return palette().color(QPalette::Base); }
+    QColor textColor() const { return palette().color(QPalette::Text); }
+    QColor selectedTextColor() const { return palette().color(QPalette::HighlightedText); }
 
     // What a left click on the row does: the row becomes current and chosen, and the list
     // raises its Click. An assistive tool's action on a row comes here.
@@ -56,7 +56,7 @@ protected:
 private:
     bool isChosen(const QModelIndex &index) const;
 
-    Colour back_ = Colours::ButtonFace;
+    Color back_ = Colors::ButtonFace;
 };
 
 } // namespace shoeshop

@@ -47,7 +47,7 @@ void paintFaceAndBevel(QPainter &painter, const QRect &rect, const QPalette &pal
 
 } // namespace
 
-void CommandButton::setBackColor(Colour colour)
+void CommandButton::setBackColor(Color colour)
 {
     if (back_ == colour)
         return;
@@ -67,7 +67,7 @@ void CommandButton::paintEvent(QPaintEvent *)
     QRect textRect = r.adjusted(3, 3, -3, -3);
     if (sunken)
         textRect.translate(1, 1);
-    const QColor ink = textColour();
+    const QColor ink = textColor();
     painter.setPen(ink);
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextWordWrap, text());
 

@@ -2,7 +2,7 @@
 // with the usual raised or sunken edge around it. The styles' own buttons shade the face.
 #pragma once
 
-#include "window/colour.h"
+#include "window/color.h"
 
 #include <QPushButton>
 
@@ -15,10 +15,10 @@ class CommandButton : public QPushButton
 public:
     using QPushButton::QPushButton;
 
-    void setBackColor(Colour colour);
-    Colour backColor() const { return back_; }
-    // What the caption is drawn in, on the face (setColours() works it out).
-    QColor textColour() const { return palette().color(QPalette::ButtonText); }
+    void setBackColor(Color colour);
+    Color backColor() const { return back_; }
+    // What the caption is drawn in, on the face (setColors() works it out).
+    QColor textColor() const { return palette().color(QPalette::ButtonText); }
     static constexpr int FocusMarkWidth = 2; // pixels
 
 Q_SIGNALS:
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    Colour back_ = Colours::ButtonFace;
+    Color back_ = Colors::ButtonFace;
 };
 
 } // namespace shoeshop

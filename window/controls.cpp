@@ -6,7 +6,7 @@ namespace {
 
 // Sets the roles given on the control's own palette: what a theme set there stays, and what it
 // inherits keeps following the theme.
-void recolour(QWidget &control, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles)
+void setRoles(QWidget &control, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles)
 {
     QPalette palette = control.palette();
     for (const auto &[role, colour] : roles)
@@ -23,31 +23,31 @@ QPalette around(const QWidget &control)
 
 } // namespace
 
-void setColours(Controls &c)
+void setColors(Controls &c)
 {
     using R = QPalette;
-    recolour(*c.frmMain, {{R::Window, toQColor(layout::WindowBack, c.frmMain->palette())}});
+    setRoles(*c.frmMain, {{R::Window, toQColor(layout::WindowBack, c.frmMain->palette())}});
 
     for (Label *label : {c.lblBrand, c.lblSize, c.lblTotalCost, c.lblGreeting, c.lblTime}) {
         const QPalette theme = around(*label);
-        recolour(*label, {{R::Window, toQColor(label->backColor(), theme)},
-                          {R::WindowText, textColourOn(label->backColor(), R::ButtonText, theme)}});
+        setRoles(*label, {{R::Window, toQColor(label->backColor(), theme)},
+                          {R::WindowText, textColorOn(label->backColor(), R::ButtonText, theme)}});
     }
     for (Shape *shape : {c.Shape1, c.Shape2, c.Shape3, c.Shape4, c.Shape5, c.Shape6, c.Shape7,
                          c.Shape8, c.Shape9, c.Shape10})
-        recolour(*shape, {{R::Window, toQColor(shape->backColor(), around(*shape))}});
+        setRoles(*shape, {{R::Window, toQColor(shape->backColor(), around(*shape))}});
     for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit}) {
         const QPalette theme = around(*button);
-        recolour(*button,
+        setRoles(*button,
                  {{R::Button, toQColor(button->backColor(), theme)},
-                  {R::ButtonText, textColourOn(button->backColor(), R::ButtonText, theme)}});
+                  {R::ButtonText, textColorOn(button->backColor(), R::ButtonText, theme)}});
     }
     for (QGroupBox *frame : {c.frmSize, c.frmAdultStyles, c.frmQuantity, c.frmChildStyles}) {
         // What a frame holds takes its colours.
-        const Colour back = layout::control(frame->objectName()).back;
+        const Color back = layout::control(frame->objectName()).back;
         const QPalette theme = around(*frame);
-        recolour(*frame, {{R::Window, toQColor(back, theme)},
-                          {R::WindowText, textColourOn(back, R::WindowText, theme)}});
+        setRoles(*frame, {{R::Window, toQColor(back, theme)},
+                          {R::WindowText, textColorOn(back, R::WindowText, theme)}});
     }
 
     // The chosen brand is highlighted alike whether or not the list has the focus or the window
@@ -58,11 +58,11 @@ void setColours(Controls &c)
     const QColor highlight = theme.color(R::Active, R::Highlight);
     // Its viewport too, where the rows are drawn, as a theme may set a palette there as well.
     for (QWidget *drawn : {static_cast<QWidget *>(&list), list.viewport()}) {
-        recolour(*drawn, {{R::Base, toQColor(list.backColor(), theme)},
-                          {R::Text, textColourOn(list.backColor(), R::Text, theme)},
-                          {R::Highlight, highlight},
-                          {R::HighlightedText,
-                           textColourOn(Colours::Highlight, R::HighlightedText, theme)}});
+        setRoles(*drawn,
+                 {{R::Base, toQColor(list.backColor(), theme)},
+                  {R::Text, textColorOn(list.backColor(), R::Text, theme)},
+                  {R::Highlight, highlight},
+                  {R::HighlightedText, textColorOn(Colors::Highlight, R::HighlightedText, theme)}});
     }
 }
 

@@ -65,6 +65,6 @@ struct Controls
 // a desktop theme may change while the program runs: for the application, or on every widget.
 // What a control lies on gives the theme's colours it is drawn with; the back colours the order
 // set stay. Called at start, whenever a back colour is set, and on every palette or style change.
-void setColours(Controls &c);
+void setColors(Controls &c);
 
 } // namespace shoeshop

@@ -2,6 +2,8 @@
 
 #include "window/units.h"
 
+#include <QCoreApplication>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #endif
@@ -23,7 +25,7 @@ Label::Label(const layout::ControlSpec &spec, QWidget *parent)
     setCaption(spec.caption.toString());
 }
 
-void Label::setBackColor(Colour colour)
+void Label::setBackColor(Color colour)
 {
     if (back_ == colour)
         return;
@@ -41,6 +43,9 @@ void Label::setCaption(const QString &caption)
 
 void Label::refresh()
 {
+    // Qt marks a control just shown for painting only when the event loop next runs, which a
+    // handler that blocks never lets it do: those marks are taken now, and only they.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
     QWidget *top = window();
     top->repaint(QRect(mapTo(top, QPoint(0, 0)), size()));
 #ifdef Q_OS_WIN

@@ -2,7 +2,7 @@
 // lines where it is too narrow or holds CR LF.
 #pragma once
 
-#include "window/colour.h"
+#include "window/color.h"
 #include "window/layout.h"
 
 #include <QLabel>
@@ -18,17 +18,18 @@ public:
 
     const layout::ControlSpec &spec() const { return spec_; }
 
-    void setBackColor(Colour colour);
-    Colour backColor() const { return back_; }
-    // What the caption is drawn in, on the back colour (setColours() works it out).
-    QColor textColour() const { return palette().color(QPalette::WindowText); }
+    void setBackColor(Color colour);
+    Color backColor() const { return back_; }
+    // What the caption is drawn in, on the back colour (setColors() works it out).
+    QColor textColor() const { return palette().color(QPalette::WindowText); }
 
     void setCaption(const QString &caption);
     const QString &caption() const { return caption_; }
 
     // Paints the label's rectangle of the window on the screen before returning, whether the
-    // label shows or not, and with it whatever else waits to be painted there: the checkout
-    // calls it before the window stands still for its pause, so that the total is seen then.
+    // label shows or not, and with it whatever else waits to be painted, the controls just shown
+    // among it: the checkout calls it before the window stands still for its pause, so that the
+    // total and its frame are seen then.
     void refresh();
 
 Q_SIGNALS:
@@ -36,7 +37,7 @@ Q_SIGNALS:
 
 private:
     const layout::ControlSpec &spec_;
-    Colour back_;
+    Color back_;
     QString caption_; // as set, CR LF and all; the text shown breaks the line at it
 };
 

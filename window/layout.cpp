@@ -11,8 +11,9 @@ namespace {
 using enum Kind;
 using enum FontRole;
 using enum Outline;
-using namespace Colours;
+using namespace Colors;
 
+// clang-format off: a control a row, as a table reads
 constexpr auto Table = std::to_array<ControlSpec>({
     // Child-window controls on the window, top of the stack first.
     {.name = u"cmdReorder",
@@ -344,6 +345,7 @@ constexpr auto Table = std::to_array<ControlSpec>({
 
     {.name = u"Timer1", .kind = Timer, .interval = 1000},
 });
+// clang-format on
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // nowhere else is geometry placed by hand.
 #pragma once
 
-#include "window/colour.h"
+#include "window/color.h"
 #include "window/units.h"
 
 #include <QFont>
@@ -57,13 +57,13 @@ struct ControlSpec
     TwipsRect rect = {};        // relative to the container
     LineEnds line = {};         // lines only
     QStringView caption = {};
-    Colour back = Colours::ButtonFace;
+    Color back = Colors::ButtonFace;
     FontRole font = FontRole::Window;
     int stack =
         0; // 1 is the top of its layer: the child-window controls, a frame's, or the drawn ones
     int tab = NoTab;
     // Shapes and lines
-    Colour border = Colours::Blue;
+    Color border = Colors::Blue;
     int borderWidth = 0; // pixels
     Outline outline = Outline::Rectangle;
     bool opaque = false;
@@ -76,7 +76,7 @@ inline constexpr QStringView WindowCaption = u"   WELCOME TO THE TARVELLINO ATHL
                                              u"[UPDATED: 01.28.06]";
 inline constexpr int ClientWidth = 10995; // twips
 inline constexpr int ClientHeight = 7485; // twips
-inline constexpr Colour WindowBack = Colours::ButtonFace;
+inline constexpr Color WindowBack = Colors::ButtonFace;
 inline constexpr QStringView FontFace = u"Arial Rounded MT Bold";
 
 // Point sizes in device-independent pixels (twips are defined at 96 dots per inch), so that

@@ -1,6 +1,6 @@
 #include "window/line.h"
 
-#include "window/colour.h"
+#include "window/color.h"
 #include "window/units.h"
 
 #include <QPainter>

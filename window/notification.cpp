@@ -15,31 +15,21 @@ Notification::Notification(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("checkout"));
 }
 
-QWidget *Notification::firstLine() const
-{
-    return findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
-bool Notification::isShowing() const
-{
-    const QWidget *line = firstLine();
-    return line && line->isVisible();
-}
-
 void Notification::followFirstLine()
 {
-    firstLine()->installEventFilter(this);
+    QWidget *first = findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    first->installEventFilter(this);
+    setVisible(!first->isHidden());
 }
 
-bool Notification::eventFilter(QObject *watched, QEvent *event)
+// Shown or hidden by its own setting, whether or not the notification shows at the time.
+bool Notification::eventFilter(QObject *, QEvent *event)
 {
-    if (watched == firstLine() &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
-        QAccessibleEvent news(this, event->type() == QEvent::Show ? QAccessible::ObjectShow
-                                                                  : QAccessible::ObjectHide);
-        QAccessible::updateAccessibility(&news);
-    }
-    return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShowToParent)
+        show();
+    else if (event->type() == QEvent::HideToParent)
+        hide();
+    return false;
 }
 
 namespace {

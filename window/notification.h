@@ -1,7 +1,7 @@
 // The checkout's two lines, the total and the thanks, held in one transparent widget that
 // presents them to a screen reader as one notification: readers read a notification out, with
 // the text it holds, when it starts to show, where they pass over a label that shows or changes.
-// It shows while the total does.
+// It shows and hides with its first line, the total; the thanks only ever shows with it.
 #pragma once
 
 #include <QWidget>
@@ -15,11 +15,8 @@ class Notification : public QWidget
 public:
     explicit Notification(QWidget *parent);
 
-    // The line whose showing the notification follows: the first one it holds, which it
-    // watches once it is made.
-    QWidget *firstLine() const;
+    // Makes the notification follow its first line, once it holds its lines.
     void followFirstLine();
-    bool isShowing() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

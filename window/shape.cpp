@@ -20,7 +20,7 @@ Shape::Shape(const layout::ControlSpec &spec, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::setBackColor(Colour colour)
+void Shape::setBackColor(Color colour)
 {
     if (back_ == colour)
         return;
@@ -28,7 +28,7 @@ void Shape::setBackColor(Colour colour)
     Q_EMIT backColorChanged();
 }
 
-// The fill is the palette's window colour, which setColours() makes the back colour.
+// The fill is the palette's window colour, which setColors() makes the back colour.
 void Shape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

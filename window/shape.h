@@ -2,7 +2,7 @@
 // its back colour or left open to what lies beneath. Qt has no widget that draws one.
 #pragma once
 
-#include "window/colour.h"
+#include "window/color.h"
 #include "window/layout.h"
 
 #include <QWidget>
@@ -18,8 +18,8 @@ public:
 
     const layout::ControlSpec &spec() const { return spec_; }
 
-    void setBackColor(Colour colour);
-    Colour backColor() const { return back_; }
+    void setBackColor(Color colour);
+    Color backColor() const { return back_; }
 
 Q_SIGNALS:
     void backColorChanged();
@@ -29,7 +29,7 @@ protected:
 
 private:
     const layout::ControlSpec &spec_;
-    Colour back_;
+    Color back_;
 };
 
 } // namespace shoeshop

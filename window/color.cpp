@@ -1,4 +1,4 @@
-#include "window/colour.h"
+#include "window/color.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +28,7 @@ QPalette::ColorRole systemRole(quint32 index)
 
 } // namespace
 
-QColor toQColor(Colour colour, const QPalette &palette)
+QColor toQColor(Color colour, const QPalette &palette)
 {
     if (colour & 0x80000000u)
         return palette.color(QPalette::Active, systemRole(colour & 0x00FFFFFFu));
@@ -57,10 +57,10 @@ QColor strongestOn(const QColor &back)
     return contrast(black, back) >= contrast(white, back) ? black : white;
 }
 
-QColor textColourOn(Colour back, QPalette::ColorRole role, const QPalette &palette)
+QColor textColorOn(Color back, QPalette::ColorRole role, const QPalette &palette)
 {
     const QColor black(Qt::black);
-    if (!isSystemColour(back))
+    if (!isSystemColor(back))
         return black;
     const QColor behind = toQColor(back, palette);
     const QColor themed = palette.color(QPalette::Active, role);

@@ -8,28 +8,28 @@
 
 namespace shoeshop {
 
-using Colour = quint32;
+using Color = quint32;
 
-namespace Colours {
-inline constexpr Colour Yellow = 0x0000FFFF;
-inline constexpr Colour Red = 0x000000FF;
-inline constexpr Colour Blue = 0x00FF0000;
-inline constexpr Colour Highlight = 0x8000000D;
-inline constexpr Colour ButtonFace = 0x8000000F;
+namespace Colors {
+inline constexpr Color Yellow = 0x0000FFFF;
+inline constexpr Color Red = 0x000000FF;
+inline constexpr Color Blue = 0x00FF0000;
+inline constexpr Color Highlight = 0x8000000D;
+inline constexpr Color ButtonFace = 0x8000000F;
 
 // What the order marks its steps with: the backdrop of the step that waits (or the brand list
 // itself) and that step's prompt; a finished step goes back to the button face.
-inline constexpr Colour StepWaiting = Yellow;
-inline constexpr Colour PromptWaiting = Red;
-inline constexpr Colour StepFinished = ButtonFace;
+inline constexpr Color StepWaiting = Yellow;
+inline constexpr Color PromptWaiting = Red;
+inline constexpr Color StepFinished = ButtonFace;
 // Behind the push buttons from the size step on.
-inline constexpr Colour ButtonsBackdrop = Yellow;
-} // namespace Colours
+inline constexpr Color ButtonsBackdrop = Yellow;
+} // namespace Colors
 
 // System colours resolve through the palette at paint time, so they follow the desktop's theme.
-QColor toQColor(Colour colour, const QPalette &palette);
+QColor toQColor(Color colour, const QPalette &palette);
 
-inline constexpr bool isSystemColour(Colour colour)
+inline constexpr bool isSystemColor(Color colour)
 {
     return (colour & 0x80000000u) != 0;
 }
@@ -44,6 +44,6 @@ QColor strongestOn(const QColor &back);
 // theme: a dark theme's light text on yellow cannot be read. Text on a system colour takes the
 // theme's colour for `role`, or where that falls short of 4.5:1 against it (light text on the
 // highlight colour), black or white, whichever reads better.
-QColor textColourOn(Colour back, QPalette::ColorRole role, const QPalette &palette);
+QColor textColorOn(Color back, QPalette::ColorRole role, const QPalette &palette);
 
 } // namespace shoeshop
