@@ -16,6 +16,10 @@
 
 namespace shoeshop::catalogue {
 
+// The most brands a catalogue may hold. A screen reader counts a list's rows as it enters the
+// list, about one a millisecond, and says nothing meanwhile: 10,000 rows are ten seconds of that.
+constexpr qsizetype MaxBrands = 10'000;
+
 // The most bytes a catalogue may hold, after a UTF-16 file is converted: 2 GiB less two. A file
 // of N bytes holds at most N + 1 fields, so no catalogue can hold more brands than the list
 // counts (an int), and a field's offset and size fit in 32 bits.

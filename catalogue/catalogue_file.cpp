@@ -35,6 +35,15 @@ QString tooLargeReason(qsizetype size)
     return QStringLiteral("too large to read (%1 bytes)").arg(size);
 }
 
+// Every field is a row of the list, an empty one too.
+qsizetype brandsIn(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    for (FieldReader fields(bytes); !fields.atEnd(); fields.next())
+        ++count;
+    return count;
+}
+
 // A file is read in parts of this size, so that the progress over a slow share moves as the
 // parts come. An 11 MB catalogue then takes 168 reads instead of one: 3.4 ms instead of 2.7 ms
 // from the page cache.
@@ -304,6 +313,14 @@ BytesRead readBytes(const QString &path, const ReadProgress &progress)
     }
     if (read.bytes.size() > MaxBytes) {
         read.error = failure(resolved, tooLargeReason(read.bytes.size()));
+        read.bytes = QByteArray();
+        return read;
+    }
+    if (const qsizetype brands = brandsIn(read.bytes); brands > MaxBrands) {
+        read.error = failure(resolved, QStringLiteral("too many brands (%1; a catalogue holds at "
+                                                      "most %2)")
+                                           .arg(brands)
+                                           .arg(MaxBrands));
         read.bytes = QByteArray();
     }
     return read;

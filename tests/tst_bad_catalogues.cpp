@@ -4,6 +4,8 @@
 // what start-up and the list make of whole files and of things that are not files.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_file.h"
 #include "unprivileged.h"
 
 #include <QApplication>
@@ -189,9 +191,14 @@ private Q_SLOTS:
         list("0 bytes", {}, {});
         // A comma ends a field even when nothing came before it, a line end only after one.
         list("only separators", ",\r\n\r\n,,\r\n\n\r"_ba, QStringList(5, QString()));
-        QTest::newRow("a megabyte of commas")
-            << At::File << QString() << QByteArray(1 << 20, ',') << QString() << QStringList()
-            << (1 << 20) + 1 << qsizetype(0);
+        QTest::newRow("9,999 commas: as many empty brands as a catalogue holds")
+            << At::File << QString() << QByteArray(catalogue::MaxBrands - 1, ',') << QString()
+            << QStringList() << int(catalogue::MaxBrands) << qsizetype(0);
+        // Counted before the list is filled: the list stays empty.
+        QTest::newRow("a megabyte of commas is too many brands")
+            << At::File << QString() << QByteArray(1 << 20, ',')
+            << u"too many brands (1048577; a catalogue holds at most 10000)"_s << QStringList() << 0
+            << qsizetype(-1);
         // Painted at the first show: the list must neither measure nor lay out 100 MB of text.
         QTest::newRow("a 100 MB single field")
             << At::File << QString() << QByteArray(100 << 20, 'W') + "\r\n"
@@ -286,38 +293,37 @@ private Q_SLOTS:
         list->viewport()->repaint();
     }
 
-    // A file appended to while it is read is read as it was when opened: the read ends.
+    // A file appended to while it is read is read as it was when opened: the read ends, with the
+    // brands the file held then. The appends come between the parts of start-up's reader, at each
+    // part it reports; a reader that went on to the end would find more brands than a catalogue
+    // holds.
     void aGrowingFileIsReadAsItWasWhenOpened()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(u"Shoes.Txt"_s);
-        const int lines = 1 << 20;
+        const QByteArray line = "NIKE AIR ZOOM PEGASUS 41 RED\r\n"_ba;
+        const QByteArray content = line.repeated(catalogue::MaxBrands); // five parts and a bit
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write("NIKE\r\n"_ba.repeated(lines)) == 6 * lines);
+        QVERIFY(file.write(content) == content.size());
         file.close();
 
-        std::atomic<bool> done = false;
-        std::thread writer([&] {
-            QFile appender(path);
-            if (!appender.open(QIODevice::Append))
-                return;
-            const QByteArray more = "PUMA\r\n"_ba.repeated(1 << 14);
-            for (int i = 0; !done && i < 4096; ++i) // 400 MB at most
+        QFile appender(path);
+        QVERIFY(appender.open(QIODevice::Append));
+        const QByteArray more = "PUMA\r\n"_ba.repeated(1 << 14);
+        int appends = 0;
+        const catalogue::BytesRead read = catalogue::readBytes(path, [&](qint64, qint64) {
+            if (appends < 64) { // 6 MB at most, should the reader not stop
+                ++appends;
                 appender.write(more);
+                appender.flush();
+            }
         });
-        while (QFileInfo(path).size() == 6 * lines && !done) // the writer has begun
-            std::this_thread::yield();
-        MainWindow window(path);
-        const std::optional<QString> error = window.load();
-        done = true;
-        writer.join();
-        QVERIFY2(!error, qPrintable(error.value_or(QString())));
-        BrandList *list = window.controls().lstBrands;
-        QVERIFY(list->count() >= lines);
-        QVERIFY(list->count() <= lines + QFileInfo(path).size() / 6);
-        QCOMPARE(list->item(lines - 1), u"NIKE"_s);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QVERIFY2(appends > 2, "the file was read in one go");
+        QVERIFY(QFileInfo(path).size() > content.size());
+        QCOMPARE(read.bytes, content);
     }
 
     // Memory follows the brands, not the separators: the peak of start-up's load stays within
@@ -335,8 +341,10 @@ private Q_SLOTS:
             << " \n"_ba.repeated(size / 2) << 0 << 0 << QString();
         QTest::newRow("one quoted 100 MB field full of commas")
             << "\""_ba + QByteArray(size, ',') + "\"\r\nNIKE"_ba << 2 << 0 << QString();
-        QTest::newRow("20 MB of commas: the entries are what takes memory")
-            << QByteArray(20 << 20, ',') << (20 << 20) + 1 << 0 << QString();
+        // Counted before the list is filled: no memory goes to the entries.
+        QTest::newRow("ten million commas: too many brands, refused before the list takes them")
+            << QByteArray(10'000'000, ',') << 0 << 0
+            << u"too many brands (10000001; a catalogue holds at most 10000)"_s;
         if (!UnderAddressSanitizer) // whose own allocator aborts instead of failing
             QTest::newRow("a file larger than the memory left (ulimit -v)")
                 << QByteArray::number(256 << 20) << 0 << 64

@@ -515,6 +515,23 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << resolvedHere(shoes, u"vbfiles/vprog1/shoes.txt"_s) << u"Is a directory"_s
         << QList<QByteArray>{};
 
+    // The limit counts the fields, by the rules above: blank lines add no brand, and a line may
+    // hold several.
+    QByteArray atTheLimit;
+    QList<QByteArray> brandsAtTheLimit;
+    for (qsizetype i = 0; i < MaxBrands; ++i) {
+        brandsAtTheLimit.append("BRAND "_ba + QByteArray::number(i));
+        atTheLimit += brandsAtTheLimit.last() + (i % 100 == 0 ? "\r\n\r\n \t\r\n"_ba : "\r\n"_ba);
+    }
+    QTest::newRow("as many brands as a catalogue holds, among blank lines, are read")
+        << QList<Node>{file(shoes, atTheLimit)} << shoes << shoes << QString() << brandsAtTheLimit;
+    QByteArray overTheLimit;
+    for (qsizetype i = 0; i < MaxBrands + 1; ++i)
+        overTheLimit += "BRAND "_ba + QByteArray::number(i) + (i % 2 == 1 ? ","_ba : "\r\n"_ba);
+    QTest::newRow("one brand more, two a line, is refused, naming the count and the limit")
+        << QList<Node>{file(shoes, overTheLimit)} << shoes << shoes
+        << u"too many brands (10001; a catalogue holds at most 10000)"_s << QList<QByteArray>{};
+
     const QByteArray large = largeField(qsizetype(100) << 20);
     QTest::newRow("a 100 MiB field is read whole")
         << QList<Node>{file(shoes, "  "_ba + large + "  \r\n"_ba)} << shoes << shoes << QString()
