@@ -532,10 +532,21 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << QList<Node>{file(shoes, overTheLimit)} << shoes << shoes
         << u"too many brands (10001; a catalogue holds at most 10000)"_s << QList<QByteArray>{};
 
-    const QByteArray large = largeField(qsizetype(100) << 20);
-    QTest::newRow("a 100 MiB field is read whole")
+    const QByteArray large = largeField(MaxBytes - 6);
+    QTest::newRow("a field as large as a catalogue holds is read whole")
         << QList<Node>{file(shoes, "  "_ba + large + "  \r\n"_ba)} << shoes << shoes << QString()
         << QList<QByteArray>{large};
+    QTest::newRow("one byte more than a catalogue holds is refused")
+        << QList<Node>{file(shoes, largeField(MaxBytes + 1))} << shoes << shoes
+        << u"too large to read (10240001 bytes; a catalogue holds at most 10240000)"_s
+        << QList<QByteArray>{};
+    // Each unit of two bytes takes three in UTF-8.
+    QTest::newRow("a UTF-16 file within the limit that is over it in UTF-8 is refused")
+        << QList<Node>{file(shoes,
+                            "\xFF\xFE"_ba + utf16le(u"\u4E00"_s).repeated((MaxBytes - 2) / 2))}
+        << shoes << shoes
+        << u"too large to read (15359997 bytes; a catalogue holds at most 10240000)"_s
+        << QList<QByteArray>{};
 
 #ifdef Q_OS_UNIX
     // File kinds and modes that only POSIX systems have.
