@@ -390,7 +390,7 @@ void TestCatalogue::parsesFieldsByTheFileRules_data()
         << "<b>x</b>,&amp;\r\n"_ba << QStringList{u"<b>x</b>"_s, u"&amp;"_s};
     QTest::newRow("the same name twice gives two entries, in file order")
         << "Puma\r\nNike\r\nPuma\r\n"_ba << QStringList{u"Puma"_s, u"Nike"_s, u"Puma"_s};
-    QTest::newRow("a field longer than the eight-byte scan")
+    QTest::newRow("a long unquoted field, a long quoted one and text after its quote")
         << "abcdefghijklmnopqrstuvwxyz0123456789,\"abcdefghijklmnopqrstuvwxyz\"x,y"_ba
         << QStringList{u"abcdefghijklmnopqrstuvwxyz0123456789"_s, u"abcdefghijklmnopqrstuvwxyz"_s,
                        u"y"_s};
