@@ -347,7 +347,7 @@ private Q_SLOTS:
             << u"too many brands (10000001; a catalogue holds at most 10000)"_s;
         if (!UnderAddressSanitizer) // whose own allocator aborts instead of failing
             // 16 MiB more: room for the reading thread's stack and the unshown progress window
-            // (9 MiB will do), not for them and the file's bytes (it takes 32).
+            // (9 MiB is), not for the file's bytes and its brand's text as well.
             QTest::newRow("a catalogue at the limit, larger than the memory left (ulimit -v)")
                 << QByteArray::number(size) << 0 << 16 << u"too large to read (10240000 bytes)"_s;
     }
@@ -394,10 +394,11 @@ private Q_SLOTS:
             QCOMPARE(reported, QString());
         else
             QCOMPARE(reported, u"Cannot read the brand catalogue \"%1\": %2"_s.arg(path, error));
-        // Generous: twice the file and the entries' eight bytes each (which grow as they come),
-        // and 16 MiB for the rest, which takes some 2 MiB. Reserving room an entry a separator
-        // took four to nine times the file where the brands were none or two.
-        const qint64 bound = 2 * (fileKib + qint64(entries) * 8 / 1024) + (16 << 10);
+        // Generous: the file, the brands' text beside it at two bytes a byte at most, twice the
+        // entries' eight bytes each (which grow as they come), and 16 MiB for the rest, which
+        // takes some 2 MiB. Reserving room an entry a separator took four to nine times the file
+        // where the brands were none or two.
+        const qint64 bound = 3 * fileKib + 2 * qint64(entries) * 8 / 1024 + (16 << 10);
         qInfo("peak %lld KiB over %lld KiB before loading, for a file of %lld KiB", peak - before,
               before, fileKib);
         // Under the sanitizer its own memory (shadow, quarantine) is no figure of the program's:
