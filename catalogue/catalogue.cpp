@@ -2,15 +2,8 @@
 
 #include <QStringDecoder>
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
-
-// SSE2 finds a field's end 16 bytes at a time (every x86-64 has it); elsewhere, and in the
-// build that tests the plain path, the scan goes byte by byte.
-#if defined(__SSE2__) && !defined(SHOESHOP_PLAIN_SCANNER)
-#define SHOESHOP_SSE2_SCANNER 1
-#include <emmintrin.h>
-#endif
 
 namespace shoeshop::catalogue {
 
@@ -18,27 +11,11 @@ namespace {
 
 constexpr char EndOfText = '\x1A';
 
-// The first of the bytes a, b, c in [p, end), or end: memchr for three needles, since a field
-// is found by scanning for the byte that ends it.
+// The first of the bytes a, b, c in [p, end), or end: a field is found by scanning for the byte
+// that ends it.
 const char *findFirstOf(const char *p, const char *end, char a, char b, char c)
 {
-#ifdef SHOESHOP_SSE2_SCANNER
-    const __m128i needleA = _mm_set1_epi8(a), needleB = _mm_set1_epi8(b),
-                  needleC = _mm_set1_epi8(c);
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i found = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(block, needleA), _mm_cmpeq_epi8(block, needleB)),
-            _mm_cmpeq_epi8(block, needleC));
-        if (const auto bits = unsigned(_mm_movemask_epi8(found)))
-            return p + std::countr_zero(bits);
-    }
-#endif
-    for (; p < end; ++p) {
-        if (*p == a || *p == b || *p == c)
-            return p;
-    }
-    return end;
+    return std::find_if(p, end, [=](char x) { return x == a || x == b || x == c; });
 }
 
 bool isBlank(char c)

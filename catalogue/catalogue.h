@@ -10,16 +10,17 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QTypeInfo>
-
-#include <climits>
 
 namespace shoeshop::catalogue {
 
-// The most bytes a catalogue may hold, after a UTF-16 file is converted: 2 GiB less two. A file
-// of N bytes holds at most N + 1 fields, so no catalogue can hold more brands than the list
-// counts (an int), and a field's offset and size fit in 32 bits.
-constexpr qsizetype MaxBytes = qsizetype(INT_MAX) - 1;
+// The most brands a catalogue may hold. A screen reader counts a list's rows as it enters the
+// list, about one a millisecond, and says nothing meanwhile: 10,000 rows are ten seconds of that.
+constexpr qsizetype MaxBrands = 10'000;
+
+// The most bytes a catalogue may hold, after a UTF-16 file is converted: 1 KiB a brand, room for
+// a name of 255 characters of four UTF-8 bytes each with its quotes, blanks and line end, which
+// no real brand comes near. A file at the limit is read, counted and split in about 10 ms.
+constexpr qsizetype MaxBytes = MaxBrands * 1024;
 
 // A field: a byte slice of the bytes the FieldReader read.
 struct Entry
@@ -76,6 +77,3 @@ qsizetype unreadTextAt(QByteArrayView fileBytes);
 QString decode(QByteArrayView field);
 
 } // namespace shoeshop::catalogue
-
-// Lists of entries grow by realloc(), which moves pages instead of copying them.
-Q_DECLARE_TYPEINFO(shoeshop::catalogue::Entry, Q_PRIMITIVE_TYPE);

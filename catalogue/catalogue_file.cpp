@@ -10,7 +10,6 @@
 
 #ifndef Q_OS_WIN
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,9 +34,18 @@ QString tooLargeReason(qsizetype size)
     return QStringLiteral("too large to read (%1 bytes)").arg(size);
 }
 
+// Every field is a row of the list, an empty one too.
+qsizetype brandsIn(QByteArrayView bytes)
+{
+    qsizetype count = 0;
+    for (FieldReader fields(bytes); !fields.atEnd(); fields.next())
+        ++count;
+    return count;
+}
+
 // A file is read in parts of this size, so that the progress over a slow share moves as the
-// parts come. An 11 MB catalogue then takes 168 reads instead of one: 3.4 ms instead of 2.7 ms
-// from the page cache.
+// parts come. A catalogue of MaxBytes then takes 157 reads instead of one, some 0.1 ms more from
+// the page cache.
 constexpr qsizetype Part = qsizetype(64) << 10;
 
 QString joined(const QString &directory, const QString &name)
@@ -86,41 +94,39 @@ QString notRegularReason(mode_t mode)
 }
 
 // Reads at most `size` bytes, the size when the file was opened: a file that grows while it is
-// read is read as it was. Files that report no size (in /proc, say) are read to their end, up to
-// one byte more than MaxBytes. Returns the reason of a failure, or an empty string.
+// read is read as it was. Files that report no size (in /proc, say) are read to their end, a part
+// at a time, up to one byte more than a catalogue holds. Returns the reason of a failure, or an
+// empty string.
 QString readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgress &progress)
 {
-    const bool sized = size > 0;
     if (size > MaxBytes)
         return tooLargeReason(size);
+    const qsizetype room = size > 0 ? size : MaxBytes + 1;
     qsizetype used = 0;
     if (progress)
         progress(0, size);
     try {
-        bytes.resize(sized ? size : qsizetype(64) << 10);
-        for (;;) {
-            if (used == bytes.size()) {
-                if (sized)
-                    break;
-                if (used > MaxBytes)
-                    return tooLargeReason(used);
-                bytes.resize(std::min(bytes.size() * 2, MaxBytes + 1));
-            }
-            const size_t chunk = size_t(std::min(bytes.size() - used, Part));
-            const ssize_t count = ::read(fd, bytes.data() + used, chunk);
+        while (used < room) {
+            if (used == bytes.size())
+                bytes.resize(size > 0 ? size : std::min(used + Part, room));
+            const size_t part = size_t(std::min(bytes.size() - used, Part));
+            const ssize_t count = ::read(fd, bytes.data() + used, part);
             if (count > 0) {
                 used += count;
                 if (progress)
                     progress(used, size);
-            } else if (count == 0)
+            } else if (count == 0) {
                 break;
-            else if (errno != EINTR)
+            } else if (errno != EINTR) {
                 return qt_error_string(errno);
+            }
         }
     } catch (const std::bad_alloc &) {
         bytes = QByteArray();
-        return tooLargeReason(sized ? size : used);
+        return tooLargeReason(size > 0 ? size : used);
     }
+    if (used > MaxBytes)
+        return tooLargeReason(used);
     bytes.resize(used);
     return QString();
 }
@@ -304,6 +310,14 @@ BytesRead readBytes(const QString &path, const ReadProgress &progress)
     }
     if (read.bytes.size() > MaxBytes) {
         read.error = failure(resolved, tooLargeReason(read.bytes.size()));
+        read.bytes = QByteArray();
+        return read;
+    }
+    if (const qsizetype brands = brandsIn(read.bytes); brands > MaxBrands) {
+        read.error = failure(resolved, QStringLiteral("too many brands (%1; a catalogue holds at "
+                                                      "most %2)")
+                                           .arg(brands)
+                                           .arg(MaxBrands));
         read.bytes = QByteArray();
     }
     return read;

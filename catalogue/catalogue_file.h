@@ -33,8 +33,9 @@ struct BytesRead
 // file (a directory, a named pipe, a socket, a device) is refused before it is opened, so that
 // nothing can block. What is read is the file as it was when opened: what is appended meanwhile
 // is not read. A file larger than MaxBytes, or one that memory cannot hold, is refused as too
-// large to read. An empty file is no error. The fields are then read from the bytes one at a
-// time with a FieldReader.
+// large to read, and one of more than MaxBrands fields as holding too many brands: either is
+// refused whole, with no bytes. An empty file is no error. The fields are then read from the
+// bytes one at a time with a FieldReader.
 // `progress`, when given, is called with the bytes read so far and the file's size (0 where it
 // reports none) once the file is open and after every part read.
 using ReadProgress = std::function<void(qint64 done, qint64 size)>;

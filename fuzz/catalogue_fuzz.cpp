@@ -1,8 +1,8 @@
 // Fuzzes the catalogue reader against a second reading of the same rules, written one byte at a
-// time and apart from the reader so that its shortcuts (block scans, skipping the byte-order
-// mark, Qt's UTF-16 decoder and UTF-8 check) have something plain to be checked against: the
-// UTF-16 conversion, the fields at their offsets, each field's encoding and text, and the offset
-// of text left after the end-of-file mark.
+// time and apart from the reader so that its shortcuts (scanning for a field's end, skipping the
+// byte-order mark, Qt's UTF-8 check) have something plain to be checked against: the UTF-16
+// conversion, the fields at their offsets, each field's encoding and text, and the offset of text
+// left after the end-of-file mark.
 #include "catalogue/catalogue.h"
 
 #include <QList>

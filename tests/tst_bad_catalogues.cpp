@@ -4,6 +4,8 @@
 // what start-up and the list make of whole files and of things that are not files.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_file.h"
 #include "unprivileged.h"
 
 #include <QApplication>
@@ -189,13 +191,18 @@ private Q_SLOTS:
         list("0 bytes", {}, {});
         // A comma ends a field even when nothing came before it, a line end only after one.
         list("only separators", ",\r\n\r\n,,\r\n\n\r"_ba, QStringList(5, QString()));
-        QTest::newRow("a megabyte of commas")
-            << At::File << QString() << QByteArray(1 << 20, ',') << QString() << QStringList()
-            << (1 << 20) + 1 << qsizetype(0);
-        // Painted at the first show: the list must neither measure nor lay out 100 MB of text.
-        QTest::newRow("a 100 MB single field")
-            << At::File << QString() << QByteArray(100 << 20, 'W') + "\r\n"
-            << QString() << QStringList() << 1 << qsizetype(100 << 20);
+        QTest::newRow("9,999 commas: as many empty brands as a catalogue holds")
+            << At::File << QString() << QByteArray(catalogue::MaxBrands - 1, ',') << QString()
+            << QStringList() << int(catalogue::MaxBrands) << qsizetype(0);
+        // Counted before the list is filled: the list stays empty.
+        QTest::newRow("a megabyte of commas is too many brands")
+            << At::File << QString() << QByteArray(1 << 20, ',')
+            << u"too many brands (1048577; a catalogue holds at most 10000)"_s << QStringList() << 0
+            << qsizetype(-1);
+        // Painted at the first show: the list must neither measure nor lay out 10 MB of text.
+        QTest::newRow("a single field as large as a catalogue holds")
+            << At::File << QString() << QByteArray(catalogue::MaxBytes - 2, 'W') + "\r\n"
+            << QString() << QStringList() << 1 << catalogue::MaxBytes - 2;
         list("NUL bytes", "A\0B\r\n\0\r\n\0"_ba, {u"A\0B"_s, u"\0"_s, u"\0"_s});
         list("invalid UTF-8 reads as Windows-1252", "Caf\xE9\r\n\x93Nike\x94\r\n\xC3\r\n"_ba,
              {u"Café"_s, u"“Nike”"_s, u"Ã"_s});
@@ -210,15 +217,15 @@ private Q_SLOTS:
         list("one Windows-1252 line among UTF-8 ones stays alone",
              "Caf\xC3\xA9\r\nCaf\xE9\r\nM\xC3\xBCller\r\n"_ba, {u"Café"_s, u"Café"_s, u"Müller"_s});
         list("nothing after the end-of-file mark is read", "NIKE\r\n\x1APUMA\r\n"_ba, {u"NIKE"_s});
-        // Past the most a catalogue may hold, or past what the list could count: refused
-        // before any memory is taken, without a read of the (sparse) file.
+        // Past the most a catalogue may hold: refused before any memory is taken, without a
+        // read of the (sparse) file.
         QTest::newRow("a sparse file of 1 TiB")
             << At::Sparse << QString() << QByteArray::number(qint64(1) << 40)
-            << u"too large to read (1099511627776 bytes; a catalogue holds at most 2147483646)"_s
+            << u"too large to read (1099511627776 bytes; a catalogue holds at most 10240000)"_s
             << QStringList() << 0 << qsizetype(-1);
-        QTest::newRow("a sparse file one byte over 2 GiB less two")
-            << At::Sparse << QString() << QByteArray::number(qint64(INT_MAX))
-            << u"too large to read (2147483647 bytes; a catalogue holds at most 2147483646)"_s
+        QTest::newRow("a sparse file one byte over the limit")
+            << At::Sparse << QString() << QByteArray::number(catalogue::MaxBytes + 1)
+            << u"too large to read (10240001 bytes; a catalogue holds at most 10240000)"_s
             << QStringList() << 0 << qsizetype(-1);
 
         // Matched without regard to case: a folder that can be entered but not listed hides
@@ -286,38 +293,37 @@ private Q_SLOTS:
         list->viewport()->repaint();
     }
 
-    // A file appended to while it is read is read as it was when opened: the read ends.
+    // A file appended to while it is read is read as it was when opened: the read ends, with the
+    // brands the file held then. The appends come between the parts of start-up's reader, at each
+    // part it reports; a reader that went on to the end would find more brands than a catalogue
+    // holds.
     void aGrowingFileIsReadAsItWasWhenOpened()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(u"Shoes.Txt"_s);
-        const int lines = 1 << 20;
+        const QByteArray line = "NIKE AIR ZOOM PEGASUS 41 RED\r\n"_ba;
+        const QByteArray content = line.repeated(catalogue::MaxBrands); // five parts and a bit
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write("NIKE\r\n"_ba.repeated(lines)) == 6 * lines);
+        QVERIFY(file.write(content) == content.size());
         file.close();
 
-        std::atomic<bool> done = false;
-        std::thread writer([&] {
-            QFile appender(path);
-            if (!appender.open(QIODevice::Append))
-                return;
-            const QByteArray more = "PUMA\r\n"_ba.repeated(1 << 14);
-            for (int i = 0; !done && i < 4096; ++i) // 400 MB at most
+        QFile appender(path);
+        QVERIFY(appender.open(QIODevice::Append));
+        const QByteArray more = "PUMA\r\n"_ba.repeated(1 << 14);
+        int appends = 0;
+        const catalogue::BytesRead read = catalogue::readBytes(path, [&](qint64, qint64) {
+            if (appends < 64) { // 6 MB at most, should the reader not stop
+                ++appends;
                 appender.write(more);
+                appender.flush();
+            }
         });
-        while (QFileInfo(path).size() == 6 * lines && !done) // the writer has begun
-            std::this_thread::yield();
-        MainWindow window(path);
-        const std::optional<QString> error = window.load();
-        done = true;
-        writer.join();
-        QVERIFY2(!error, qPrintable(error.value_or(QString())));
-        BrandList *list = window.controls().lstBrands;
-        QVERIFY(list->count() >= lines);
-        QVERIFY(list->count() <= lines + QFileInfo(path).size() / 6);
-        QCOMPARE(list->item(lines - 1), u"NIKE"_s);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QVERIFY2(appends > 2, "the file was read in one go");
+        QVERIFY(QFileInfo(path).size() > content.size());
+        QCOMPARE(read.bytes, content);
     }
 
     // Memory follows the brands, not the separators: the peak of start-up's load stays within
@@ -330,17 +336,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("limitMib"); // address space the child may take more; 0: no limit
         QTest::addColumn<QString>("error");
 
-        const int size = 100 << 20;
-        QTest::newRow("100 MB of lines holding one space")
+        const qsizetype size = catalogue::MaxBytes;
+        QTest::newRow("as many bytes as a catalogue holds of lines holding one space")
             << " \n"_ba.repeated(size / 2) << 0 << 0 << QString();
-        QTest::newRow("one quoted 100 MB field full of commas")
-            << "\""_ba + QByteArray(size, ',') + "\"\r\nNIKE"_ba << 2 << 0 << QString();
-        QTest::newRow("20 MB of commas: the entries are what takes memory")
-            << QByteArray(20 << 20, ',') << (20 << 20) + 1 << 0 << QString();
+        QTest::newRow("one quoted field full of commas, as large as a catalogue holds")
+            << "\""_ba + QByteArray(size - 8, ',') + "\"\r\nNIKE"_ba << 2 << 0 << QString();
+        // Counted before the list is filled: no memory goes to the entries.
+        QTest::newRow("ten million commas: too many brands, refused before the list takes them")
+            << QByteArray(10'000'000, ',') << 0 << 0
+            << u"too many brands (10000001; a catalogue holds at most 10000)"_s;
         if (!UnderAddressSanitizer) // whose own allocator aborts instead of failing
-            QTest::newRow("a file larger than the memory left (ulimit -v)")
-                << QByteArray::number(256 << 20) << 0 << 64
-                << u"too large to read (268435456 bytes)"_s;
+            // 16 MiB more: room for the reading thread's stack and the unshown progress window
+            // (9 MiB is), not for the file's bytes and its brand's text as well.
+            QTest::newRow("a catalogue at the limit, larger than the memory left (ulimit -v)")
+                << QByteArray::number(size) << 0 << 16 << u"too large to read (10240000 bytes)"_s;
     }
 
     void memoryFollowsTheBrands()
@@ -385,10 +394,11 @@ private Q_SLOTS:
             QCOMPARE(reported, QString());
         else
             QCOMPARE(reported, u"Cannot read the brand catalogue \"%1\": %2"_s.arg(path, error));
-        // Generous: twice the file and the entries' eight bytes each (which grow as they come),
-        // and 64 MiB for the rest. Reserving room an entry a separator took four to nine times
-        // the file where the brands were none or two.
-        const qint64 bound = 2 * (fileKib + qint64(entries) * 8 / 1024) + (64 << 10);
+        // Generous: the file, the brands' text beside it at two bytes a byte at most, twice the
+        // entries' eight bytes each (which grow as they come), and 16 MiB for the rest, which
+        // takes some 2 MiB. Reserving room an entry a separator took four to nine times the file
+        // where the brands were none or two.
+        const qint64 bound = 3 * fileKib + 2 * qint64(entries) * 8 / 1024 + (16 << 10);
         qInfo("peak %lld KiB over %lld KiB before loading, for a file of %lld KiB", peak - before,
               before, fileKib);
         // Under the sanitizer its own memory (shadow, quarantine) is no figure of the program's:

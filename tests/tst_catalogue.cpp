@@ -390,7 +390,7 @@ void TestCatalogue::parsesFieldsByTheFileRules_data()
         << "<b>x</b>,&amp;\r\n"_ba << QStringList{u"<b>x</b>"_s, u"&amp;"_s};
     QTest::newRow("the same name twice gives two entries, in file order")
         << "Puma\r\nNike\r\nPuma\r\n"_ba << QStringList{u"Puma"_s, u"Nike"_s, u"Puma"_s};
-    QTest::newRow("a field longer than the eight-byte scan")
+    QTest::newRow("a long unquoted field, a long quoted one and text after its quote")
         << "abcdefghijklmnopqrstuvwxyz0123456789,\"abcdefghijklmnopqrstuvwxyz\"x,y"_ba
         << QStringList{u"abcdefghijklmnopqrstuvwxyz0123456789"_s, u"abcdefghijklmnopqrstuvwxyz"_s,
                        u"y"_s};
@@ -515,10 +515,38 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << resolvedHere(shoes, u"vbfiles/vprog1/shoes.txt"_s) << u"Is a directory"_s
         << QList<QByteArray>{};
 
-    const QByteArray large = largeField(qsizetype(100) << 20);
-    QTest::newRow("a 100 MiB field is read whole")
+    // The limit counts the fields, by the rules above: blank lines add no brand, and a line may
+    // hold several.
+    QByteArray atTheLimit;
+    QList<QByteArray> brandsAtTheLimit;
+    for (qsizetype i = 0; i < MaxBrands; ++i) {
+        brandsAtTheLimit.append("BRAND "_ba + QByteArray::number(i));
+        atTheLimit += brandsAtTheLimit.last() + (i % 100 == 0 ? "\r\n\r\n \t\r\n"_ba : "\r\n"_ba);
+    }
+    QTest::newRow("as many brands as a catalogue holds, among blank lines, are read")
+        << QList<Node>{file(shoes, atTheLimit)} << shoes << shoes << QString() << brandsAtTheLimit;
+    QByteArray overTheLimit;
+    for (qsizetype i = 0; i < MaxBrands + 1; ++i)
+        overTheLimit += "BRAND "_ba + QByteArray::number(i) + (i % 2 == 1 ? ","_ba : "\r\n"_ba);
+    QTest::newRow("one brand more, two a line, is refused, naming the count and the limit")
+        << QList<Node>{file(shoes, overTheLimit)} << shoes << shoes
+        << u"too many brands (10001; a catalogue holds at most 10000)"_s << QList<QByteArray>{};
+
+    const QByteArray large = largeField(MaxBytes - 6);
+    QTest::newRow("a field as large as a catalogue holds is read whole")
         << QList<Node>{file(shoes, "  "_ba + large + "  \r\n"_ba)} << shoes << shoes << QString()
         << QList<QByteArray>{large};
+    QTest::newRow("one byte more than a catalogue holds is refused")
+        << QList<Node>{file(shoes, largeField(MaxBytes + 1))} << shoes << shoes
+        << u"too large to read (10240001 bytes; a catalogue holds at most 10240000)"_s
+        << QList<QByteArray>{};
+    // Each unit of two bytes takes three in UTF-8.
+    QTest::newRow("a UTF-16 file within the limit that is over it in UTF-8 is refused")
+        << QList<Node>{file(shoes,
+                            "\xFF\xFE"_ba + utf16le(u"\u4E00"_s).repeated((MaxBytes - 2) / 2))}
+        << shoes << shoes
+        << u"too large to read (15359997 bytes; a catalogue holds at most 10240000)"_s
+        << QList<QByteArray>{};
 
 #ifdef Q_OS_UNIX
     // File kinds and modes that only POSIX systems have.

@@ -2,6 +2,7 @@
 // window names the file and counts the bytes read, the main window opens as usual once the read
 // ends, and Cancel ends a hung read. The shares are real file systems (FUSE), made by slow-share.
 #include "app/read_progress.h"
+#include "catalogue/catalogue.h"
 #include "skip.h"
 #include "support.h"
 #include "virtual_display.h"
@@ -25,12 +26,12 @@ using namespace shoeshop;
 
 namespace {
 
-// A catalogue of `count` brands: 12 bytes a line.
+// A catalogue of `count` brands: 30 bytes a line.
 QByteArray brands(int count)
 {
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
-        bytes += "BRAND " + QByteArray::number(100000 + i).right(5) + '\n';
+        bytes += "BRAND " + QByteArray::number(100000 + i).right(5) + " ATHLETIC TRAINERS\n";
     return bytes;
 }
 
@@ -185,7 +186,8 @@ private Q_SLOTS:
         QFETCH(QString, delay);
         QFETCH(bool, shows);
 
-        const QByteArray content = brands(25000); // 300,000 bytes
+        // As many brands as a catalogue holds, 300,000 bytes.
+        const QByteArray content = brands(int(catalogue::MaxBrands));
         QTemporaryDir local;
         std::optional<SlowShare> share;
         QString path;
@@ -207,7 +209,7 @@ private Q_SLOTS:
         const auto error = window.load();
         const qint64 tookMs = clock.elapsed();
         QVERIFY2(!error, qPrintable(error.value_or(QString())));
-        QCOMPARE(window.controls().lstBrands->count(), 25000);
+        QCOMPARE(window.controls().lstBrands->count(), int(catalogue::MaxBrands));
         QCOMPARE(progressWindow(), nullptr); // gone before the main window shows
 
         if (!shows) {
