@@ -91,6 +91,12 @@ catalogue::BytesRead readShowingProgress(const QString &path)
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
+    // Without the memory for a thread's stack there is no thread: the read is made here then,
+    // with no window, rather than waited for for ever.
+    if (!worker->isRunning() && !worker->isFinished()) {
+        read = catalogue::readBytes(path);
+        return read;
+    }
     loop.exec();
     worker->wait();
     if (failure)

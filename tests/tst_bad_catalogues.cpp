@@ -350,6 +350,10 @@ private Q_SLOTS:
             // (9 MiB is), not for the file's bytes and its brand's text as well.
             QTest::newRow("a catalogue at the limit, larger than the memory left (ulimit -v)")
                 << QByteArray::number(size) << 0 << 16 << u"too large to read (10240000 bytes)"_s;
+        if (!UnderAddressSanitizer)
+            // Too little for the reading thread's stack: the catalogue is read all the same.
+            QTest::newRow("no room for the reading thread (ulimit -v)")
+                << "ADIDAS\r\nNIKE\r\n"_ba << 2 << 4 << QString();
     }
 
     void memoryFollowsTheBrands()
