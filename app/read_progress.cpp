@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,6 +75,8 @@ catalogue::BytesRead readShowingProgress(const QString &path)
     bar->setMinimumWidth(file->fontMetrics().averageCharWidth() * 40);
     showProgress(*bar, 0, 0);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    // Not the dialog's default button: Enter, pressed to go on, must not end the program.
+    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
     auto *layout = new QVBoxLayout(&window);
     layout->addWidget(file);
     layout->addWidget(bar);

@@ -232,11 +232,14 @@ private Q_SLOTS:
 
     // The real program with its catalogue on a hung share: the progress window shows, Cancel (or
     // Esc) ends the program with status 1 and the reason, and the main window never opens.
+    // Enter, pressed to go on, is no Cancel: the read goes on until Esc.
     void cancelEndsAHungRead_data()
     {
         QTest::addColumn<QString>("key");
         QTest::newRow("Cancel, by the keyboard") << u"space"_s;
         QTest::newRow("Esc") << u"Escape"_s;
+        QTest::newRow("Enter, then Esc") << u"Return"_s;
+        QTest::newRow("keypad Enter, then Esc") << u"KP_Enter"_s;
     }
 
     void cancelEndsAHungRead()
@@ -268,6 +271,10 @@ private Q_SLOTS:
 
         display.xdotool({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(progress)});
         display.xdotool({u"key"_s, u"--window"_s, QString::fromLatin1(progress), key});
+        if (key.endsWith(u"Enter") || key == u"Return") {
+            QVERIFY2(!program.waitForFinished(1500), "Enter ended the read");
+            display.xdotool({u"key"_s, u"--window"_s, QString::fromLatin1(progress), u"Escape"_s});
+        }
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
