@@ -8,20 +8,40 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 #endif
 
 using namespace Qt::StringLiterals;
 
 namespace shoeshop::platform {
 
+#ifdef Q_OS_WIN
+namespace {
+// A path of Windows' own (with \\?\ before it) holds at most 32,767 characters.
+constexpr std::size_t LongestPath = 32767;
+} // namespace
+#endif
+
 QString programFolder()
 {
 #ifdef Q_OS_WIN
-    wchar_t path[MAX_PATH];
-    const DWORD size = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (size == 0 || size == MAX_PATH)
-        return QString();
-    return QFileInfo(QString::fromWCharArray(path, int(size))).absolutePath();
+    // The path may be longer than MAX_PATH (a deep install folder, or long paths allowed):
+    // a name that fills the buffer was cut short, so the buffer grows until the name fits, up
+    // to the longest path Windows has.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = ::GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (size == 0)
+            return QString();
+        if (size < path.size()) {
+            path.resize(size);
+            break;
+        }
+        if (path.size() > LongestPath)
+            return QString();
+        path.resize(path.size() * 2);
+    }
+    return QFileInfo(QString::fromStdWString(path)).absolutePath();
 #else
     return QFileInfo(u"/proc/self/exe"_s).canonicalPath();
 #endif
