@@ -97,7 +97,8 @@ QString usage()
            "Exit status:\n"
            "  0  the window was closed, or the help or the version was shown\n"
            "  1  the catalogue could not be read, or no display is available\n"
-           "  2  the command line was not understood\n"_s;
+           "  2  the command line was not understood\n"_s +
+           platform::exitStatusNote();
 }
 
 // What Qt said about its window system while it started: categories are kept by pointer, as Qt's

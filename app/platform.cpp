@@ -64,6 +64,16 @@ void useParentConsole()
 #endif
 }
 
+QString exitStatusNote()
+{
+#ifdef Q_OS_WIN
+    return u"Typed in cmd.exe, the program is not waited for, so %ERRORLEVEL% is not its status;\n"
+           "it is after start /wait shoeshop.exe [OPTION], or in a batch file.\n"_s;
+#else
+    return QString();
+#endif
+}
+
 bool displayMissing()
 {
 #ifdef Q_OS_WIN

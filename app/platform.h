@@ -14,6 +14,10 @@ QString programFolder();
 // elsewhere.
 void useParentConsole();
 
+// What --help adds to the exit statuses: cmd.exe waits for a console program only, so there
+// the status of a windowed one is read through start /wait or a batch file. Empty elsewhere.
+QString exitStatusNote();
+
 // True where the window system must be found through the environment and none is named there
 // (X11 and Wayland); never on Windows, whose desktop is always there.
 bool displayMissing();

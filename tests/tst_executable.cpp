@@ -64,6 +64,11 @@ private Q_SLOTS:
             << u"shoeshop: cannot open the window: Could not find the Qt platform plugin "
                "\"nonesuch\" in \"\""_s
             << u"-platform"_s;
+#ifdef Q_OS_WIN
+        QTest::newRow("--help: the status where the program is typed in cmd.exe")
+            << QStringList{u"--help"_s} << QString() << QString() << 0 << false << usage
+            << u"start /wait shoeshop.exe [OPTION]"_s;
+#endif
 #ifdef Q_OS_LINUX
         // An X display, and a view of the catalogue's path of the program's own: Linux only.
         QTest::newRow("no display")
