@@ -36,17 +36,33 @@ install(FILES ${SHOESHOP_FONT_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_BINDIR}/fon
 
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME shoeshop)
-set(CPACK_PACKAGE_VENDOR "The shoeshop developers")
+set(CPACK_PACKAGE_VENDOR "${SHOESHOP_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Counter program for taking athletic shoe orders")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY "Shoe Shop")
-set(CPACK_PACKAGE_EXECUTABLES shoeshop "Shoe Shop") # the Start menu's entry
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "${SHOESHOP_DISPLAY_NAME}")
+# The Add/Remove entry's key, without the version (CPack's default has it), so that the next
+# version's installer finds this one's entry, and removes this install before its own.
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${SHOESHOP_DISPLAY_NAME}")
+set(CPACK_PACKAGE_EXECUTABLES shoeshop "${SHOESHOP_DISPLAY_NAME}") # the Start menu's entry
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_NSIS_PACKAGE_NAME "Shoe Shop")
-set(CPACK_NSIS_DISPLAY_NAME "Shoe Shop")
+set(CPACK_NSIS_PACKAGE_NAME "${SHOESHOP_DISPLAY_NAME}")
+set(CPACK_NSIS_DISPLAY_NAME "${SHOESHOP_DISPLAY_NAME}")
+set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The Add/Remove entry's icon is the program's own (app/windows/). CPack reads its settings
+# once more, so its backslash is written twice over.
+set(SHOESHOP_PROGRAM "${CMAKE_INSTALL_BINDIR}\\shoeshop.exe")
+set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\shoeshop.exe")
+# CPack's own removal of an earlier install waits on a dialog when the earlier uninstaller is
+# gone, even in a silent run; shoeshop.nsh does it instead, at the start of the install.
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
+configure_file(shoeshop.nsh.in shoeshop.nsh @ONLY)
 # A 64-bit program: a 64-bit installer, into the 64-bit Program Files.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!include '${CMAKE_CURRENT_BINARY_DIR}/shoeshop.nsh'")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call ShoeShopPrepare")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call ShoeShopCompleteEntry")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Push $INSTDIR
+Call un.ShoeShopWaitUntilClosed")
 include(CPack)
