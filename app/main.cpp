@@ -22,8 +22,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<shoeshop::MainWindow> window;
     try {
         window = std::make_unique<shoeshop::MainWindow>(shoeshop::catalogue::fixedPath());
-        if (const auto error = window->load()) {
-            shoeshop::reportStartUpFailure(*error);
+        if (const auto failure = window->load()) {
+            shoeshop::reportStartUpFailure(*failure);
             return 1;
         }
         window->show();

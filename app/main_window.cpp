@@ -379,7 +379,7 @@ void MainWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-std::optional<QString> MainWindow::load()
+std::optional<StartUpFailure> MainWindow::load()
 {
     return frmMain_Load(controls_, cataloguePath_);
 }

@@ -4,6 +4,7 @@
 // filled it.
 #pragma once
 
+#include "app/start_up.h"
 #include "window/controls.h"
 
 #include <QString>
@@ -21,9 +22,9 @@ class MainWindow : public QWidget
 public:
     explicit MainWindow(QString cataloguePath);
 
-    // Start-up: fills the brand list and prepares the first order. Returns the error that ends
-    // the program when the catalogue cannot be read.
-    std::optional<QString> load();
+    // Start-up: fills the brand list and prepares the first order. Returns what ends the program
+    // when the catalogue cannot be read.
+    std::optional<StartUpFailure> load();
 
     Controls &controls() { return controls_; }
     // The focusable controls in tab order.

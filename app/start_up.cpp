@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -24,11 +25,11 @@ namespace shoeshop {
 namespace {
 
 // The file's own loop: test for the end, read the next field, append it to the list.
-std::optional<QString> readCatalogue(BrandList &list, const QString &cataloguePath)
+std::optional<StartUpFailure> readCatalogue(BrandList &list, const QString &cataloguePath)
 {
     const catalogue::BytesRead file = readShowingProgress(cataloguePath);
     if (!file.ok())
-        return file.error;
+        return StartUpFailure{file.error, file.failure, file.path};
     if (!file.warning.isEmpty()) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(file.warning));
         std::fflush(stderr);
@@ -41,13 +42,15 @@ std::optional<QString> readCatalogue(BrandList &list, const QString &cataloguePa
                 catalogue::decode(QByteArrayView(file.bytes).sliced(field.offset, field.size)));
         }
     } catch (const std::bad_alloc &) {
-        return catalogue::tooLargeError(file.path, file.bytes.size());
+        return StartUpFailure{catalogue::tooLargeError(file.path, file.bytes.size()),
+                              catalogue::Failure::TooLarge, file.path};
     }
     return std::nullopt;
 }
 
-// Standard error always; a dialog too where somebody can see it.
-void tellStartUpFailure(const QString &error, const QString &advice)
+// Standard error always; a dialog too where somebody can see it, with `path` kept on one line:
+// a dialog breaks a Windows path after its drive's colon.
+void tellStartUpFailure(const QString &error, const QString &advice, const QString &path = {})
 {
     if (advice.isEmpty())
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));
@@ -59,7 +62,13 @@ void tellStartUpFailure(const QString &error, const QString &advice)
     if (platform == u"offscreen"_s || platform == u"minimal"_s)
         return;
     try {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), error, QMessageBox::Ok);
+        QString shown = error.toHtmlEscaped();
+        if (!path.isEmpty()) {
+            const QString escaped = QDir::toNativeSeparators(path).toHtmlEscaped();
+            shown.replace(escaped, u"<nobr>"_s + escaped + u"</nobr>"_s);
+        }
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), shown, QMessageBox::Ok);
+        box.setTextFormat(Qt::RichText);
         box.setInformativeText(advice);
         box.exec();
     } catch (const std::bad_alloc &) {
@@ -69,10 +78,10 @@ void tellStartUpFailure(const QString &error, const QString &advice)
 
 } // namespace
 
-std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath)
+std::optional<StartUpFailure> frmMain_Load(Controls &c, const QString &cataloguePath)
 {
-    if (auto error = readCatalogue(*c.lstBrands, cataloguePath))
-        return error;
+    if (auto failure = readCatalogue(*c.lstBrands, cataloguePath))
+        return failure;
 
     c.frmSize->setVisible(false);
     c.frmAdultStyles->setVisible(false);
@@ -187,19 +196,55 @@ void placeWindow(QWidget &window)
     });
 }
 
-void reportStartUpFailure(const QString &error)
+QString adviceFor(catalogue::Failure kind, const QString &sample)
 {
-    // The reason alone does not help a shop that has no catalogue yet: say what one is and
-    // where the sample to start from lies.
+    using enum catalogue::Failure;
     const QString where = QDir::toNativeSeparators(catalogue::fixedPath());
-    const QString sample = installedSample();
-    const QString advice =
+    const QString whatItIs =
         u"The catalogue is a plain text file of brand names, one a line or separated by commas; "
-        "a name in double quotes may hold commas.\n"_s +
-        (sample.isEmpty() ? u"Make one at "_s + where + u" with a text editor."_s
-                          : u"To start from the sample, copy "_s + sample + u" to "_s + where +
-                                u" and edit it."_s);
-    tellStartUpFailure(error, advice);
+        "a name in double quotes may hold commas."_s;
+    const QString startAgain = u" Then start the program again."_s;
+    switch (kind) {
+    case Missing:
+        // A shop that has no catalogue yet: what one is and where the sample to start from lies.
+        return whatItIs + u'\n' +
+               (sample.isEmpty() ? u"Make one at "_s + where + u" with a text editor."_s
+                                 : u"To start from the sample, copy "_s + sample + u" to "_s +
+                                       where + u" and edit it."_s);
+    case Denied:
+        return u"Your user account may not read the catalogue, or a folder on its way. Whoever "
+               "looks after this computer, or the share it lies on, must let you read them."_s +
+               startAgain;
+    case Held:
+        // Never to copy the sample over it: that would overwrite the shop's own list once the
+        // other program lets go.
+        return u"Another program has the catalogue open and lets no other read it, perhaps an "
+               "editor or a spreadsheet. Close the catalogue in that program."_s +
+               startAgain;
+    case Broken:
+        return u"The catalogue is there, but it could not be read to its end. Check the "
+               "connection to the share it lies on, or the disk."_s +
+               startAgain;
+    case TooLarge:
+        return u"A catalogue holds at most %1 brands in at most %2 bytes: this file may not be "
+               "the brand catalogue."_s.arg(QLocale().toString(catalogue::MaxBrands),
+                                            QLocale().toString(qint64(catalogue::MaxBytes)));
+    case NotAFile:
+        return whatItIs + u" Put that file at "_s + where + u'.';
+    case Ambiguous:
+        return u"Keep one of them, with the catalogue in it, and rename the others."_s + startAgain;
+    case None:
+    case Cancelled:
+        return {};
+    case Other:
+        break;
+    }
+    return whatItIs;
+}
+
+void reportStartUpFailure(const StartUpFailure &failure)
+{
+    tellStartUpFailure(failure.error, adviceFor(failure.kind, installedSample()), failure.path);
 }
 
 void reportOutOfMemory()

@@ -1,6 +1,7 @@
 // The window's Load handler and the report that ends a failed start-up.
 #pragma once
 
+#include "catalogue/catalogue_file.h"
 #include "window/controls.h"
 
 #include <QPoint>
@@ -12,9 +13,18 @@
 
 namespace shoeshop {
 
+// Why start-up ends: one line naming the file and the reason, and the kind of failure, which the
+// advice given with it follows.
+struct StartUpFailure
+{
+    QString error;
+    catalogue::Failure kind = catalogue::Failure::Other;
+    QString path; // the catalogue's, as resolved
+};
+
 // Fills the brand list from the catalogue, hides the later steps and starts the clock's timer.
-// Returns the error when the catalogue cannot be read; then nothing else has been done.
-std::optional<QString> frmMain_Load(Controls &c, const QString &cataloguePath);
+// Returns the failure when the catalogue cannot be read; then nothing else has been done.
+std::optional<StartUpFailure> frmMain_Load(Controls &c, const QString &cataloguePath);
 
 // Where the top-left corner of a window goes whose outer size is `size` (its frame, where the
 // window manager gives it one; else its client area): centred in the screen's available area
@@ -27,9 +37,14 @@ QPoint windowPlace(QSize size, QRect available);
 // goes away and leaves the window outside every screen that remains.
 void placeWindow(QWidget &window);
 
-// Writes the error, with what a catalogue is and where the sample to start from lies, to
-// standard error, and shows it in a modal message box where there is a screen to show it on.
-void reportStartUpFailure(const QString &error);
+// What to do about a failure of this kind: where a catalogue is missing, what one is and how to
+// make one from the sample (`sample`, where one is installed); where it is held, denied, broken
+// or too large, what to see to, and never to copy over a file that is there.
+QString adviceFor(catalogue::Failure kind, const QString &sample);
+
+// Writes the error and its advice to standard error, and shows them in a modal message box where
+// there is a screen to show it on, the path unbroken across lines.
+void reportStartUpFailure(const StartUpFailure &failure);
 // The same when memory runs out while the window is built or filled.
 void reportOutOfMemory();
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <new>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,10 +99,21 @@ QString notRegularReason(mode_t mode)
 // read is read as it was. Files that report no size (in /proc, say) are read to their end, a part
 // at a time, up to one byte more than a catalogue holds. Returns the reason of a failure, or an
 // empty string.
-QString readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgress &progress)
+struct Problem
+{
+    Failure kind = Failure::None;
+    QString reason;
+};
+
+Problem tooLarge(qsizetype size)
+{
+    return {Failure::TooLarge, tooLargeReason(size)};
+}
+
+Problem readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgress &progress)
 {
     if (size > MaxBytes)
-        return tooLargeReason(size);
+        return tooLarge(size);
     const qsizetype room = size > 0 ? size : MaxBytes + 1;
     qsizetype used = 0;
     if (progress)
@@ -118,17 +131,18 @@ QString readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgre
             } else if (count == 0) {
                 break;
             } else if (errno != EINTR) {
-                return qt_error_string(errno);
+                // Opened, and then the disk or the share failed: whatever the code, it is there.
+                return {Failure::Broken, qt_error_string(errno)};
             }
         }
     } catch (const std::bad_alloc &) {
         bytes = QByteArray();
-        return tooLargeReason(size > 0 ? size : used);
+        return tooLarge(size > 0 ? size : used);
     }
     if (used > MaxBytes)
-        return tooLargeReason(used);
+        return tooLarge(used);
     bytes.resize(used);
-    return QString();
+    return {};
 }
 
 // Anything but a directory or a regular file is refused before it is opened: opening a named
@@ -138,84 +152,98 @@ BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
 {
     BytesRead result;
     const QByteArray name = QFile::encodeName(path);
-    auto fail = [&](const QString &reason) {
-        result.error = failure(path, reason);
+    auto fail = [&](const Problem &problem) {
+        result.error = failure(path, problem.reason);
+        result.failure = problem.kind;
         return result;
+    };
+    const auto systemError = [](int code) {
+        return Problem{failureOfSystemError(code), qt_error_string(code)};
     };
 
     struct stat info;
     if (::stat(name.constData(), &info) != 0)
-        return fail(qt_error_string(errno));
+        return fail(systemError(errno));
     if (S_ISDIR(info.st_mode))
-        return fail(qt_error_string(EISDIR));
+        return fail({Failure::NotAFile, qt_error_string(EISDIR)});
     if (!S_ISREG(info.st_mode))
-        return fail(notRegularReason(info.st_mode));
+        return fail({Failure::NotAFile, notRegularReason(info.st_mode)});
 
     int fd;
     do {
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return fail(qt_error_string(errno));
+        return fail(systemError(errno));
 
-    QString reason;
+    Problem problem;
     QByteArray bytes;
     if (::fstat(fd, &info) != 0) {
-        reason = qt_error_string(errno);
+        problem = systemError(errno);
     } else if (S_ISDIR(info.st_mode)) {
-        reason = qt_error_string(EISDIR);
+        problem = {Failure::NotAFile, qt_error_string(EISDIR)};
     } else if (!S_ISREG(info.st_mode)) {
-        reason = notRegularReason(info.st_mode);
+        problem = {Failure::NotAFile, notRegularReason(info.st_mode)};
     } else {
-        reason = readOpenFile(fd, qsizetype(info.st_size), bytes, progress);
+        problem = readOpenFile(fd, qsizetype(info.st_size), bytes, progress);
     }
     ::close(fd); // a read-only descriptor loses nothing when its close fails
-    if (!reason.isEmpty())
-        return fail(reason);
+    if (problem.kind != Failure::None)
+        return fail(problem);
     result.bytes = std::move(bytes);
     return result;
 }
 
 #else
 
+// QFile tells the reason in words only: opening the file again as QFile opens it gives the code
+// the kind is told by.
+Failure openFailureOf(const QString &path)
+{
+    const HANDLE handle = ::CreateFileW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return failureOfSystemError(int(::GetLastError()));
+    ::CloseHandle(handle);
+    return Failure::Other;
+}
+
 BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
 {
     BytesRead result;
+    auto fail = [&](Failure kind, const QString &reason) {
+        result.error = failure(path, reason);
+        result.failure = kind;
+        return result;
+    };
     const QFileInfo info(path);
-    if (info.isDir()) {
-        result.error = failure(path, QStringLiteral("Is a directory"));
-        return result;
-    }
-    if (info.exists() && !info.isFile()) {
-        result.error = failure(path, QStringLiteral("not a regular file"));
-        return result;
-    }
+    if (info.isDir())
+        return fail(Failure::NotAFile, QStringLiteral("Is a directory"));
+    if (info.exists() && !info.isFile())
+        return fail(Failure::NotAFile, QStringLiteral("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = failure(path, file.errorString());
-        return result;
+        const QString reason = file.errorString();
+        return fail(openFailureOf(path), reason);
     }
     const qsizetype size = file.size(); // what is read: the file as it was when opened
-    if (size > MaxBytes) {
-        result.error = failure(path, tooLargeReason(size));
-        return result;
-    }
+    if (size > MaxBytes)
+        return fail(Failure::TooLarge, tooLargeReason(size));
     if (progress)
         progress(0, size);
     QByteArray bytes;
     try {
         bytes.resize(size);
     } catch (const std::bad_alloc &) {
-        result.error = failure(path, tooLargeReason(size));
-        return result;
+        return fail(Failure::TooLarge, tooLargeReason(size));
     }
     qsizetype used = 0;
     while (used < size) {
         const qint64 count = file.read(bytes.data() + used, std::min(size - used, Part));
-        if (count < 0) {
-            result.error = failure(path, file.errorString());
-            return result;
-        }
+        // Opened, and then the disk or the share failed: whatever the code, it is there.
+        if (count < 0)
+            return fail(Failure::Broken, file.errorString());
         if (count == 0) // the file was cut short meanwhile
             break;
         used += count;
@@ -289,6 +317,8 @@ BytesRead readBytes(const QString &path, const ReadProgress &progress)
         BytesRead read;
         read.path = path;
         read.error = failure(path, unmatched);
+        read.failure =
+            unmatched.startsWith(u"Permission denied") ? Failure::Denied : Failure::Ambiguous;
         return read;
     }
     BytesRead read = readRegularFile(resolved, progress);
@@ -306,10 +336,12 @@ BytesRead readBytes(const QString &path, const ReadProgress &progress)
     } catch (const std::bad_alloc &) {
         read.bytes = QByteArray();
         read.error = tooLargeError(resolved, size);
+        read.failure = Failure::TooLarge;
         return read;
     }
     if (read.bytes.size() > MaxBytes) {
         read.error = failure(resolved, tooLargeReason(read.bytes.size()));
+        read.failure = Failure::TooLarge;
         read.bytes = QByteArray();
         return read;
     }
@@ -318,9 +350,72 @@ BytesRead readBytes(const QString &path, const ReadProgress &progress)
                                                       "most %2)")
                                            .arg(brands)
                                            .arg(MaxBrands));
+        read.failure = Failure::TooLarge;
         read.bytes = QByteArray();
     }
     return read;
+}
+
+Failure failureOfSystemError(int code)
+{
+#ifdef Q_OS_WIN
+    switch (DWORD(code)) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+        return Failure::Missing;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+        return Failure::Denied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Failure::Held;
+    case ERROR_NOT_READY:
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_SEM_TIMEOUT:
+    case ERROR_IO_DEVICE:
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_CONNECTION_ABORTED:
+        return Failure::Broken;
+    default:
+        return Failure::Other;
+    }
+#else
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return Failure::Missing;
+    case EACCES:
+    case EPERM:
+        return Failure::Denied;
+    case EBUSY:
+    case ETXTBSY:
+        return Failure::Held;
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+    case ESTALE:
+    case ETIMEDOUT:
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+        return Failure::Broken;
+    default:
+        return Failure::Other;
+    }
+#endif
 }
 
 QString tooLargeError(const QString &path, qsizetype size)

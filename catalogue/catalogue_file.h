@@ -20,12 +20,31 @@ QString fixedPath();
 // regard to case, so there the path is taken as written.
 QString resolvePath(const QString &path, QString *reason = nullptr);
 
+// What kind of failure stopped a read: the advice a person is given follows from it.
+enum class Failure {
+    None,
+    Missing,   // no such file, or no such folder on the way
+    Denied,    // no right to read it, or to list a folder on the way
+    Held,      // another program holds it open and shares it with none
+    Broken,    // it is there, but reading it failed: a disk, or a share whose connection went
+    TooLarge,  // more bytes or more brands than a catalogue holds, or than memory can hold
+    NotAFile,  // a folder, a device, a pipe or a socket
+    Ambiguous, // several names match without regard to case
+    Cancelled, // the person at the counter cancelled the read
+    Other,
+};
+
+// The kind of failure a system error code stands for, as opening a file reports it: errno on
+// POSIX systems, GetLastError() on Windows.
+Failure failureOfSystemError(int code);
+
 struct BytesRead
 {
     QByteArray bytes; // what the fields are read from (see readableBytes())
     QString path;     // the path read, as resolved
     QString error;    // empty on success; otherwise one line naming the path and the reason
-    QString warning;  // one line when text follows the end-of-file mark, else empty
+    Failure failure = Failure::None;
+    QString warning; // one line when text follows the end-of-file mark, else empty
     bool ok() const { return error.isEmpty(); }
 };
 

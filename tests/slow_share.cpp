@@ -1,7 +1,9 @@
 // A network share that answers slowly, or not at all, for the tests of a slow catalogue: a FUSE
 // file system of one file, Shoes.Txt, whose every read waits a while before it answers, or never
-// answers ("hang"). Each read of the program reaches it, as over a share that caches nothing.
-//   slow-share MOUNT_POINT CONTENT_FILE MILLISECONDS|hang
+// answers ("hang"), or whose connection goes after the first BYTES ("fail-after:BYTES": every
+// read from there on fails with EIO). Each read of the program reaches it, as over a share that
+// caches nothing.
+//   slow-share MOUNT_POINT CONTENT_FILE MILLISECONDS|hang|fail-after:BYTES
 // It runs in the foreground until it is ended (SIGTERM), and unmounts as it ends. A hung read
 // gives up when its reader is killed, as a share mounted to allow that does: otherwise the killed
 // reader could not end until the share answered.
@@ -24,7 +26,8 @@ namespace {
 
 constexpr const char *FileName = "/Shoes.Txt";
 std::string content;
-int delayMs = 0; // below zero: never answer
+int delayMs = 0;       // below zero: never answer
+off_t failsAfter = -1; // from this offset on every read fails; below zero: none
 
 int getAttributes(const char *path, struct stat *info, fuse_file_info *)
 {
@@ -74,6 +77,8 @@ int readFile(const char *, char *buffer, size_t size, off_t offset, fuse_file_in
         return -EINTR;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (failsAfter >= 0 && offset >= failsAfter)
+        return -EIO;
     if (offset >= off_t(content.size()))
         return 0;
     const size_t count = std::min(size, content.size() - size_t(offset));
@@ -86,7 +91,9 @@ int readFile(const char *, char *buffer, size_t size, off_t offset, fuse_file_in
 int main(int argc, char *argv[])
 {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: slow-share MOUNT_POINT CONTENT_FILE MILLISECONDS|hang\n");
+        std::fprintf(
+            stderr,
+            "usage: slow-share MOUNT_POINT CONTENT_FILE MILLISECONDS|hang|fail-after:BYTES\n");
         return 2;
     }
     std::ifstream in(argv[2], std::ios::binary);
@@ -95,7 +102,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    delayMs = std::strcmp(argv[3], "hang") == 0 ? -1 : std::stoi(argv[3]);
+    if (std::strncmp(argv[3], "fail-after:", 11) == 0)
+        failsAfter = std::stoll(argv[3] + 11);
+    else
+        delayMs = std::strcmp(argv[3], "hang") == 0 ? -1 : std::stoi(argv[3]);
 
     fuse_operations operations{};
     operations.getattr = getAttributes;

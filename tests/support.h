@@ -59,7 +59,7 @@ inline std::unique_ptr<MainWindow> startWindow(const QString &cataloguePath,
 {
     auto window = std::make_unique<MainWindow>(cataloguePath);
     if (const auto error = window->load())
-        qWarning("start-up failed: %s", qPrintable(*error));
+        qWarning("start-up failed: %s", qPrintable(error->error));
     if (clockStopped)
         window->controls().Timer1->stop();
     if (show == Show::No)

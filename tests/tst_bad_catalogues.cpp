@@ -82,7 +82,9 @@ int loadAndReportMemory(int argc, char *argv[])
         if (::setrlimit(RLIMIT_AS, &address) != 0)
             return 3;
     }
-    const std::optional<QString> error = window.load();
+    const auto failure = window.load();
+    const std::optional<QString> error =
+        failure ? std::optional<QString>(failure->error) : std::nullopt;
     std::printf("rss %lld peak %lld entries %d error %s\n", before, statusKib("VmHWM"),
                 window.controls().lstBrands->count(), qUtf8Printable(error.value_or(QString())));
     return 0;
@@ -149,7 +151,8 @@ Loaded loadWatched(MainWindow &window, const QString &path)
             ::close(fd);
     });
     Loaded loaded;
-    loaded.error = window.load();
+    if (const auto failure = window.load())
+        loaded.error = failure->error;
     done = true;
     watchdog.join();
     loaded.blocked = blocked;

@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -221,6 +223,10 @@ private Q_SLOTS:
     void readFileReadsOrExplains_data();
     void readFileReadsOrExplains();
     void readFileReadsAFileThatReportsNoSize();
+    void everyFailureHasItsKind_data();
+    void everyFailureHasItsKind();
+    void systemErrorsHaveTheirKind_data();
+    void systemErrorsHaveTheirKind();
     void progressMovesAsThePartsCome();
     void textAfterTheEndMarkIsNamedInAWarning();
 };
@@ -645,6 +651,109 @@ void TestCatalogue::readFileReadsAFileThatReportsNoSize()
     QVERIFY2(read.ok(), qPrintable(read.error));
     QCOMPARE(read.bytes, expected);
     QVERIFY(!entriesOf(read.bytes).isEmpty());
+}
+
+// Each failure comes with its kind, which the advice a person is given follows: a file that is
+// missing is to be made, one held by another program must never be copied over.
+void TestCatalogue::everyFailureHasItsKind_data()
+{
+    QTest::addColumn<QList<Node>>("layout");
+    QTest::addColumn<int>("kind"); // Failure
+    const QString shoes = u"VBFiles/VProg1/Shoes.Txt"_s;
+    const auto row = [](const char *name, const QList<Node> &layout, Failure kind) {
+        QTest::newRow(name) << layout << int(kind);
+    };
+    row("read", {file(shoes, "Nike"_ba)}, Failure::None);
+    row("a missing file", {node(u"VBFiles/VProg1"_s, Kind::Directory)}, Failure::Missing);
+    row("a missing folder", {}, Failure::Missing);
+    row("a folder where the file should be", {node(shoes, Kind::Directory)}, Failure::NotAFile);
+    row("more brands than a catalogue holds", {file(shoes, QByteArray(MaxBrands, ','))},
+        Failure::TooLarge);
+    row("more bytes than a catalogue holds", {file(shoes, QByteArray(MaxBytes + 1, 'N'))},
+        Failure::TooLarge);
+#ifdef Q_OS_UNIX
+    row("no right to read it", {node(shoes, Kind::Unreadable)}, Failure::Denied);
+    row("a named pipe", {node(shoes, Kind::Fifo)}, Failure::NotAFile);
+    row("two names that differ in case",
+        {file(u"VBFiles/VProg1/shoes.txt"_s, "A"_ba), file(u"VBFiles/VProg1/SHOES.TXT"_s, "B"_ba)},
+        Failure::Ambiguous);
+#endif
+#ifdef Q_OS_WIN
+    // Held open, sharing with none, by a program of the test's own below.
+    row("held by another program", {file(shoes, "Nike"_ba)}, Failure::Held);
+#endif
+}
+
+void TestCatalogue::everyFailureHasItsKind()
+{
+    QFETCH(QList<Node>, layout);
+    QFETCH(int, kind);
+#ifdef Q_OS_UNIX
+    for (const Node &item : layout) {
+        if (item.kind == Kind::Unreadable && shoeshop::test::isPrivileged())
+            return shoeshop::test::runRowAsNobody();
+    }
+#endif
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QDir root(temporary.path());
+    for (const Node &item : layout)
+        QVERIFY2(lay(root, item), qPrintable(item.path));
+    const QString path = root.filePath(u"VBFiles/VProg1/Shoes.Txt"_s);
+#ifdef Q_OS_WIN
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (Failure(kind) == Failure::Held) {
+        held =
+            ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                          GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+    }
+    const auto release = qScopeGuard([&] {
+        if (held != INVALID_HANDLE_VALUE)
+            ::CloseHandle(held);
+    });
+#endif
+    const BytesRead read = readBytes(path);
+    QCOMPARE(int(read.failure), kind);
+    QCOMPARE(read.ok(), Failure(kind) == Failure::None);
+}
+
+// The system's codes for a failed open, on Linux and on Windows: a row a kind.
+void TestCatalogue::systemErrorsHaveTheirKind_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("kind");
+    const auto row = [](const char *name, int code, Failure kind) {
+        QTest::newRow(name) << code << int(kind);
+    };
+#ifdef Q_OS_WIN
+    row("ERROR_FILE_NOT_FOUND", ERROR_FILE_NOT_FOUND, Failure::Missing);
+    row("ERROR_PATH_NOT_FOUND", ERROR_PATH_NOT_FOUND, Failure::Missing);
+    row("ERROR_ACCESS_DENIED", ERROR_ACCESS_DENIED, Failure::Denied);
+    row("ERROR_SHARING_VIOLATION", ERROR_SHARING_VIOLATION, Failure::Held);
+    row("ERROR_LOCK_VIOLATION", ERROR_LOCK_VIOLATION, Failure::Held);
+    row("ERROR_NETNAME_DELETED", ERROR_NETNAME_DELETED, Failure::Broken);
+    row("ERROR_BAD_NETPATH", ERROR_BAD_NETPATH, Failure::Broken);
+    row("ERROR_SEM_TIMEOUT", ERROR_SEM_TIMEOUT, Failure::Broken);
+    row("ERROR_NOT_ENOUGH_MEMORY", ERROR_NOT_ENOUGH_MEMORY, Failure::Other);
+#else
+    row("ENOENT", ENOENT, Failure::Missing);
+    row("ENOTDIR", ENOTDIR, Failure::Missing);
+    row("EACCES", EACCES, Failure::Denied);
+    row("EPERM", EPERM, Failure::Denied);
+    row("EBUSY", EBUSY, Failure::Held);
+    row("EIO", EIO, Failure::Broken);
+    row("ESTALE", ESTALE, Failure::Broken);
+    row("ETIMEDOUT", ETIMEDOUT, Failure::Broken);
+    row("ENOMEM", ENOMEM, Failure::Other);
+#endif
+}
+
+void TestCatalogue::systemErrorsHaveTheirKind()
+{
+    QFETCH(int, code);
+    QFETCH(int, kind);
+    QCOMPARE(int(failureOfSystemError(code)), kind);
 }
 
 // A slow share shows a moving progress: a file is read in parts, each reported as it comes.

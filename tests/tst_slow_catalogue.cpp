@@ -208,7 +208,7 @@ private Q_SLOTS:
         clock.start();
         const auto error = window.load();
         const qint64 tookMs = clock.elapsed();
-        QVERIFY2(!error, qPrintable(error.value_or(QString())));
+        QVERIFY2(!error, qPrintable(error ? error->error : QString()));
         QCOMPARE(window.controls().lstBrands->count(), int(catalogue::MaxBrands));
         QCOMPARE(progressWindow(), nullptr); // gone before the main window shows
 
@@ -228,6 +228,23 @@ private Q_SLOTS:
         QVERIFY2(seen.value > 0 && seen.value < 300000, qPrintable(seen.bytes));
         QVERIFY2(seen.value % 65536 == 0, qPrintable(seen.bytes));
         QCOMPARE(seen.bytes, u"%1 of 300,000 bytes"_s.arg(QLocale().toString(seen.value)));
+    }
+
+    // A share whose connection goes part way: the file is there, and the read says it failed,
+    // as a broken read, never as a file to be made anew.
+    void aShareThatFailsPartWayIsABrokenRead()
+    {
+        const SlowShare share(QByteArray(300000, 'N'), u"fail-after:131072"_s);
+        if (!share.whyNot().isEmpty())
+            SKIP_UNLESS_REQUIRED(share.whyNot());
+        qint64 readSoFar = 0;
+        const catalogue::BytesRead read =
+            catalogue::readBytes(share.path(), [&](qint64 done, qint64) { readSoFar = done; });
+        QCOMPARE(readSoFar, 131072);
+        QCOMPARE(int(read.failure), int(catalogue::Failure::Broken));
+        QCOMPARE(read.error,
+                 u"Cannot read the brand catalogue \"%1\": Input/output error"_s.arg(share.path()));
+        QVERIFY(read.bytes.isEmpty());
     }
 
     // The real program with its catalogue on a hung share: the progress window shows, Cancel (or

@@ -1,5 +1,6 @@
 // The window as start-up leaves it: what shows, in which colour, where the focus is, and how a
 // catalogue that cannot be read ends the program before any window appears.
+#include "app/start_up.h"
 #include "skip.h"
 #include "support.h"
 #include "virtual_display.h"
@@ -29,6 +30,54 @@ private:
     QTemporaryDir dir_;
 
 private Q_SLOTS:
+    // The advice follows the kind of failure: only a missing catalogue is to be made or copied
+    // from the sample; one held, denied, broken or too large is there, and copying over it would
+    // lose the shop's own list.
+    void adviceFitsTheFailure_data()
+    {
+        using enum catalogue::Failure;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QStringList>("says");
+        QTest::addColumn<QStringList>("never");
+        const QString sample = u"/usr/share/doc/shoeshop/examples/Shoes.Txt"_s;
+        const QStringList copy{u"copy"_s, u"Make one"_s};
+        QTest::newRow("missing, a sample installed")
+            << int(Missing) << sample << QStringList{u"plain text file"_s, u"copy "_s + sample}
+            << QStringList{};
+        QTest::newRow("missing, no sample")
+            << int(Missing) << QString() << QStringList{u"Make one at"_s} << QStringList{};
+        QTest::newRow("no right to read it")
+            << int(Denied) << sample << QStringList{u"may not read"_s, u"must let you read"_s}
+            << copy;
+        QTest::newRow("held by another program")
+            << int(Held) << sample
+            << QStringList{u"Another program has the catalogue open"_s, u"Close"_s,
+                           u"start the program again"_s}
+            << copy;
+        QTest::newRow("a read failed part way")
+            << int(Broken) << sample
+            << QStringList{u"could not be read to its end"_s, u"connection"_s, u"disk"_s} << copy;
+        QTest::newRow("too large or too many brands")
+            << int(TooLarge) << sample
+            << QStringList{u"10,000 brands"_s, u"may not be the brand catalogue"_s} << copy;
+        QTest::newRow("several names match")
+            << int(Ambiguous) << sample << QStringList{u"rename the others"_s} << copy;
+    }
+
+    void adviceFitsTheFailure()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, sample);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, never);
+        const QString advice = adviceFor(catalogue::Failure(kind), sample);
+        for (const QString &words : says)
+            QVERIFY2(advice.contains(words), qPrintable(advice));
+        for (const QString &words : never)
+            QVERIFY2(!advice.contains(words), qPrintable(advice));
+    }
+
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
