@@ -57,7 +57,9 @@ QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
         break;
     }
     case Kind::Frame: {
-        auto *frame = new QGroupBox(caption, parent);
+        // Its title comes once its font is set: a title set first is measured in the
+        // application's font, loaded for nothing.
+        auto *frame = new QGroupBox(parent);
         frame->setAutoFillBackground(true);
         widget = frame;
         break;
@@ -74,6 +76,8 @@ QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
     widget->setObjectName(layout::objectName(spec));
     widget->setFont(windowFont(spec.font));
     widget->setGeometry(toPixels(spec.rect));
+    if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        frame->setTitle(caption);
     return widget;
 }
 

@@ -46,6 +46,35 @@ void showProgress(QProgressBar &bar, qint64 done, qint64 size)
     }
 }
 
+// The window that names the file and counts the bytes read, with Cancel; `bar` is its bar.
+std::unique_ptr<QDialog> makeProgressWindow(const QString &path, QProgressBar *&bar)
+{
+    auto window = std::make_unique<QDialog>();
+    window->setObjectName(u"catalogueProgress"_s);
+    window->setWindowTitle(u"Shoe Shop"_s);
+    auto *file = new QLabel(u"Reading the brand catalogue\n"_s + QDir::toNativeSeparators(path));
+    file->setObjectName(u"file"_s);
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar = new QProgressBar;
+    bar->setObjectName(u"bytes"_s);
+    bar->setAccessibleName(u"Bytes read"_s);
+    bar->setMinimumWidth(file->fontMetrics().averageCharWidth() * 40);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
+    // Not the dialog's default button: Enter, pressed to go on, must not end the program.
+    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
+    auto *layout = new QVBoxLayout(window.get());
+    layout->addWidget(file);
+    layout->addWidget(bar);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window.get(), &QDialog::reject);
+    QObject::connect(window.get(), &QDialog::rejected, window.get(), [path] {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(catalogue::cancelledError(path)));
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+    return window;
+}
+
 } // namespace
 
 catalogue::BytesRead readShowingProgress(const QString &path)
@@ -63,33 +92,21 @@ catalogue::BytesRead readShowingProgress(const QString &path)
         }
     }));
 
-    QDialog window;
-    window.setObjectName(u"catalogueProgress"_s);
-    window.setWindowTitle(u"Shoe Shop"_s);
-    auto *file = new QLabel(u"Reading the brand catalogue\n"_s + QDir::toNativeSeparators(path));
-    file->setObjectName(u"file"_s);
-    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *bar = new QProgressBar;
-    bar->setObjectName(u"bytes"_s);
-    bar->setAccessibleName(u"Bytes read"_s);
-    bar->setMinimumWidth(file->fontMetrics().averageCharWidth() * 40);
-    showProgress(*bar, 0, 0);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    // Not the dialog's default button: Enter, pressed to go on, must not end the program.
-    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
-    auto *layout = new QVBoxLayout(&window);
-    layout->addWidget(file);
-    layout->addWidget(bar);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
-    QObject::connect(&window, &QDialog::rejected, &window, [&path] {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(catalogue::cancelledError(path)));
-        std::fflush(stderr);
-        std::_Exit(1);
+    // Made only once the read has taken long enough to show it: most starts never need it.
+    std::unique_ptr<QDialog> window;
+    QProgressBar *bar = nullptr;
+    qint64 doneSoFar = 0, fileSize = 0;
+    QObject::connect(&progress, &Progress::advanced, &progress, [&](qint64 done, qint64 size) {
+        doneSoFar = done;
+        fileSize = size;
+        if (bar)
+            showProgress(*bar, done, size);
     });
-    QObject::connect(&progress, &Progress::advanced, bar,
-                     [bar](qint64 done, qint64 size) { showProgress(*bar, done, size); });
-    QTimer::singleShot(ProgressShowsAfter, &window, &QWidget::show);
+    QTimer::singleShot(ProgressShowsAfter, &progress, [&] {
+        window = makeProgressWindow(path, bar);
+        showProgress(*bar, doneSoFar, fileSize);
+        window->show();
+    });
 
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);

@@ -24,7 +24,8 @@ namespace shoeshop {
 
 namespace {
 
-// The file's own loop: test for the end, read the next field, append it to the list.
+// The file's own loop: test for the end, read the next field, append it; the list takes the
+// fields in one insertion.
 std::optional<StartUpFailure> readCatalogue(BrandList &list, const QString &cataloguePath)
 {
     const catalogue::BytesRead file = readShowingProgress(cataloguePath);
@@ -36,11 +37,13 @@ std::optional<StartUpFailure> readCatalogue(BrandList &list, const QString &cata
     }
     try {
         catalogue::FieldReader fields(file.bytes);
+        QStringList brands;
         while (!fields.atEnd()) {
             const catalogue::Entry field = fields.next();
-            list.addItem(
+            brands.append(
                 catalogue::decode(QByteArrayView(file.bytes).sliced(field.offset, field.size)));
         }
+        list.addItems(brands);
     } catch (const std::bad_alloc &) {
         return StartUpFailure{catalogue::tooLargeError(file.path, file.bytes.size()),
                               catalogue::Failure::TooLarge, file.path};

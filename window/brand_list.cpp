@@ -80,14 +80,27 @@ BrandList::BrandList(QWidget *parent) : QListWidget(parent)
 
 void BrandList::addItem(const QString &brand)
 {
-    QString shown = brand.first(std::min(brand.size(), ShownCharacters));
-    // Not half of a surrogate pair.
-    if (shown.size() < brand.size() && shown.back().isHighSurrogate())
-        shown.chop(1);
-    auto *row = new QListWidgetItem(oneLine(shown));
-    if (shown.size() < brand.size() || row->text() != brand)
-        row->setData(FullTextRole, brand);
-    QListWidget::addItem(row);
+    addItems({brand});
+}
+
+void BrandList::addItems(const QStringList &brands)
+{
+    // What a row is given to draw: one line, cut where no row could show more, and not inside a
+    // surrogate pair. The brand in full is kept beside it where they differ.
+    QStringList shown;
+    shown.reserve(brands.size());
+    for (const QString &brand : brands) {
+        QString text = brand.first(std::min(brand.size(), ShownCharacters));
+        if (text.size() < brand.size() && text.back().isHighSurrogate())
+            text.chop(1);
+        shown.append(oneLine(std::move(text)));
+    }
+    const int first = count();
+    QListWidget::addItems(shown);
+    for (qsizetype i = 0; i < brands.size(); ++i) {
+        if (shown[i] != brands[i])
+            QListWidget::item(first + int(i))->setData(FullTextRole, brands[i]);
+    }
 }
 
 QString BrandList::item(int row) const

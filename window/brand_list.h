@@ -22,6 +22,9 @@ public:
 
     // Appends a brand at the end; the list never sorts.
     void addItem(const QString &brand);
+    // Appends the brands at the end, in order, as one insertion: a catalogue of thousands
+    // reaches the first paint without an insertion a brand.
+    void addItems(const QStringList &brands);
     // The brand of the row, in full.
     QString item(int row) const;
 
