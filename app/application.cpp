@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QList>
+#include <QPixmap>
 #include <QMessageLogger>
 #include <QStyleFactory>
 
@@ -216,7 +217,8 @@ void prepareApplication(QApplication &app)
     QAccessible::installFactory(accessibleWindowFactory);
     // The title bar's size only: every image added here is decoded before the first paint, and
     // desktops take the large icon from the installed theme.
-    app.setWindowIcon(QIcon(u":/shoeshop/shoeshop-32.png"_s));
+    // From a pixmap: an icon made from a file name first asks every icon engine plugin about it.
+    app.setWindowIcon(QIcon(QPixmap(u":/shoeshop/shoeshop-32.png"_s)));
 }
 
 WindowSystemStart::WindowSystemStart()
