@@ -51,9 +51,8 @@ std::optional<StartUpFailure> readCatalogue(BrandList &list, const QString &cata
     return std::nullopt;
 }
 
-// Standard error always; a dialog too where somebody can see it, with `path` kept on one line:
-// a dialog breaks a Windows path after its drive's colon.
-void tellStartUpFailure(const QString &error, const QString &advice, const QString &path = {})
+// Standard error always; a dialog too where somebody can see it, with the paths kept whole.
+void tellStartUpFailure(const QString &error, const QString &advice, const QStringList &paths = {})
 {
     if (advice.isEmpty())
         std::fprintf(stderr, "%s\n", qUtf8Printable(error));
@@ -65,14 +64,11 @@ void tellStartUpFailure(const QString &error, const QString &advice, const QStri
     if (platform == u"offscreen"_s || platform == u"minimal"_s)
         return;
     try {
-        QString shown = error.toHtmlEscaped();
-        if (!path.isEmpty()) {
-            const QString escaped = QDir::toNativeSeparators(path).toHtmlEscaped();
-            shown.replace(escaped, u"<nobr>"_s + escaped + u"</nobr>"_s);
-        }
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"), shown, QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"),
+                        withUnbrokenPaths(error, paths), QMessageBox::Ok);
         box.setTextFormat(Qt::RichText);
-        box.setInformativeText(advice);
+        if (!advice.isEmpty())
+            box.setInformativeText(withUnbrokenPaths(advice, paths));
         box.exec();
     } catch (const std::bad_alloc &) {
         // Too short of memory for a dialog as well: the message on standard error stands.
@@ -245,9 +241,23 @@ QString adviceFor(catalogue::Failure kind, const QString &sample)
     return whatItIs;
 }
 
+QString withUnbrokenPaths(const QString &text, const QStringList &paths)
+{
+    QString rich = text.toHtmlEscaped();
+    for (const QString &path : paths) {
+        const QString escaped = QDir::toNativeSeparators(path).toHtmlEscaped();
+        if (!escaped.isEmpty())
+            rich.replace(escaped, u"<nobr>"_s + escaped + u"</nobr>"_s);
+    }
+    rich.replace(u'\n', u"<br>"_s);
+    return u"<qt>"_s + rich + u"</qt>"_s;
+}
+
 void reportStartUpFailure(const StartUpFailure &failure)
 {
-    tellStartUpFailure(failure.error, adviceFor(failure.kind, installedSample()), failure.path);
+    const QString sample = installedSample();
+    tellStartUpFailure(failure.error, adviceFor(failure.kind, sample),
+                       {failure.path, catalogue::fixedPath(), sample});
 }
 
 void reportOutOfMemory()

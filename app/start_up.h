@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,8 +43,12 @@ void placeWindow(QWidget &window);
 // or too large, what to see to, and never to copy over a file that is there.
 QString adviceFor(catalogue::Failure kind, const QString &sample);
 
+// `text` as a dialog's rich text, each of `paths` in it kept on one line: a dialog would break a
+// Windows path after its drive's colon.
+QString withUnbrokenPaths(const QString &text, const QStringList &paths);
+
 // Writes the error and its advice to standard error, and shows them in a modal message box where
-// there is a screen to show it on, the path unbroken across lines.
+// there is a screen to show it on, the paths in them unbroken across lines.
 void reportStartUpFailure(const StartUpFailure &failure);
 // The same when memory runs out while the window is built or filled.
 void reportOutOfMemory();

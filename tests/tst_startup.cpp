@@ -7,6 +7,7 @@
 #include "window/layout.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,19 @@ private Q_SLOTS:
     // The advice follows the kind of failure: only a missing catalogue is to be made or copied
     // from the sample; one held, denied, broken or too large is there, and copying over it would
     // lose the shop's own list.
+    // A dialog keeps each path whole on its line, and shows the rest as it is written.
+    void theDialogKeepsPathsWhole()
+    {
+        const QString path = QDir::toNativeSeparators(u"C:/VBFiles/VProg1/Shoes.Txt"_s);
+        const QString sample = QDir::toNativeSeparators(u"C:/Samples/Shoes.Txt"_s);
+        const QString text = withUnbrokenPaths(
+            u"Copy "_s + sample + u" to "_s + path + u" & edit it.\n<b>Then</b> start."_s,
+            {u"C:/VBFiles/VProg1/Shoes.Txt"_s, u"C:/Samples/Shoes.Txt"_s});
+        QVERIFY2(text.contains(u"<nobr>"_s + path + u"</nobr>"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"<nobr>"_s + sample + u"</nobr>"_s), qPrintable(text));
+        QVERIFY2(text.contains(u"&amp; edit it.<br>&lt;b&gt;Then&lt;/b&gt;"_s), qPrintable(text));
+    }
+
     void adviceFitsTheFailure_data()
     {
         using enum catalogue::Failure;
