@@ -69,4 +69,51 @@ QColor textColorOn(Color back, QPalette::ColorRole role, const QPalette &palette
     return strongestOn(behind);
 }
 
+std::optional<QColor> nearestShade(const QColor &colour,
+                                   const std::function<bool(const QColor &)> &good)
+{
+    if (good(colour))
+        return colour;
+    float hue = 0;
+    float saturation = 0;
+    float lightness = 0;
+    float alpha = 0;
+    colour.toHsl().getHslF(&hue, &saturation, &lightness, &alpha);
+    const int own = qRound(lightness * 255);
+    for (int step = 1; step <= 255; ++step) {
+        for (const int l : {own - step, own + step}) {
+            if (l < 0 || l > 255)
+                continue;
+            // As it is painted: eight bits a channel.
+            const QColor shade(QColor::fromHslF(hue, saturation, l / 255.0f, alpha).rgba());
+            if (good(shade))
+                return shade;
+        }
+    }
+    return std::nullopt;
+}
+
+QColor shadeReaching(const QColor &colour, const QColor &back, double ratio,
+                     const std::function<QColor(const QColor &)> &drawn)
+{
+    QColor best = colour;
+    double most = 0;
+    const auto reaches = [&](const QColor &shade) {
+        const double seen = contrast(QColor((drawn ? drawn(shade) : shade).rgba()), back);
+        if (seen > most) {
+            most = seen;
+            best = shade;
+        }
+        return seen >= ratio;
+    };
+    return nearestShade(colour, reaches).value_or(best);
+}
+
+QColor graphicColorOn(Color back, const QColor &graphic, const QPalette &palette)
+{
+    if (!isSystemColor(back))
+        return graphic;
+    return shadeReaching(graphic, toQColor(back, palette), GraphicContrast);
+}
+
 } // namespace shoeshop

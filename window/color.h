@@ -6,6 +6,9 @@
 #include <QPalette>
 #include <QtGlobal>
 
+#include <functional>
+#include <optional>
+
 namespace shoeshop {
 
 using Color = quint32;
@@ -45,5 +48,24 @@ QColor strongestOn(const QColor &back);
 // theme's colour for `role`, or where that falls short of 4.5:1 against it (light text on the
 // highlight colour), black or white, whichever reads better.
 QColor textColorOn(Color back, QPalette::ColorRole role, const QPalette &palette);
+
+// What a graphic needs against what lies behind it to be seen: a hand, a border, an edge.
+inline constexpr double GraphicContrast = 3.0;
+
+// The shade of `colour` nearest to it, lighter or darker with its hue and saturation kept, that is
+// `good`: `colour` itself where it is already, none where no shade is.
+std::optional<QColor> nearestShade(const QColor &colour,
+                                   const std::function<bool(const QColor &)> &good);
+
+// The shade of `colour` nearest to it whose drawn colour stands out at `ratio` against `back`;
+// `colour` itself where it does already. `drawn` is what a style draws from the colour it is
+// given, where it works one out of it; where no shade reaches, the one that stands out most.
+QColor shadeReaching(const QColor &colour, const QColor &back, double ratio,
+                     const std::function<QColor(const QColor &)> &drawn = {});
+
+// A graphic drawn on a back colour, as texts are (textColorOn): as the window's table gives it on
+// a plain back colour, chosen with it; on a system colour, which the theme sets, its shade that
+// reaches GraphicContrast where it falls short.
+QColor graphicColorOn(Color back, const QColor &graphic, const QPalette &palette);
 
 } // namespace shoeshop

@@ -21,6 +21,12 @@ QPalette around(const QWidget &control)
     return control.parentWidget()->palette();
 }
 
+// What a shape's inside shows: its own fill where that is opaque, else the window beneath it.
+Color faceOf(const Shape &shape)
+{
+    return shape.spec().opaque ? shape.backColor() : layout::WindowBack;
+}
+
 } // namespace
 
 void setColors(Controls &c)
@@ -33,9 +39,19 @@ void setColors(Controls &c)
         setRoles(*label, {{R::Window, toQColor(label->backColor(), theme)},
                           {R::WindowText, textColorOn(label->backColor(), R::ButtonText, theme)}});
     }
+    // A border lies on the shape's face, and the clock's hands on the clock's.
     for (Shape *shape : {c.Shape1, c.Shape2, c.Shape3, c.Shape4, c.Shape5, c.Shape6, c.Shape7,
-                         c.Shape8, c.Shape9, c.Shape10})
-        setRoles(*shape, {{R::Window, toQColor(shape->backColor(), around(*shape))}});
+                         c.Shape8, c.Shape9, c.Shape10}) {
+        const QPalette theme = around(*shape);
+        const QColor border = toQColor(shape->spec().border, theme);
+        setRoles(*shape, {{R::Window, toQColor(shape->backColor(), theme)},
+                          {R::WindowText, graphicColorOn(faceOf(*shape), border, theme)}});
+    }
+    for (Line *hand : {c.LineHour, c.LineMinute, c.LineSecond}) {
+        const QPalette theme = around(*hand);
+        const QColor colour = toQColor(hand->spec().border, theme);
+        setRoles(*hand, {{R::WindowText, graphicColorOn(faceOf(*c.Shape8), colour, theme)}});
+    }
     for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit}) {
         const QPalette theme = around(*button);
         setRoles(*button,

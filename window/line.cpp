@@ -1,6 +1,5 @@
 #include "window/line.h"
 
-#include "window/color.h"
 #include "window/units.h"
 
 #include <QPainter>
@@ -67,7 +66,7 @@ void Line::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.translate(-pos()); // the end points are the window's
-    QPen pen(toQColor(spec_.border, palette()), spec_.borderWidth);
+    QPen pen(color(), spec_.borderWidth);
     pen.setCapStyle(Qt::RoundCap);
     painter.setPen(pen);
     painter.setRenderHint(QPainter::Antialiasing, true);

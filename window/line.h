@@ -25,6 +25,9 @@ public:
     float y2() const { return y2_; }
     void setX2(float x);
     void setY2(float y);
+    // What the line is drawn in: the table's colour, or a shade of it that shows on a theme's
+    // colour (setColors() works it out).
+    QColor color() const { return palette().color(QPalette::WindowText); }
     // What drawing the line touches, in the window.
     QRect bounds() const;
 

@@ -28,7 +28,8 @@ void Shape::setBackColor(Color colour)
     Q_EMIT backColorChanged();
 }
 
-// The fill is the palette's window colour, which setColors() makes the back colour.
+// The fill is the palette's window colour, which setColors() makes the back colour, and the
+// border its window text colour.
 void Shape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -36,7 +37,7 @@ void Shape::paintEvent(QPaintEvent *)
     const qreal half = spec_.borderWidth / 2.0;
     const QRect shape = rect().marginsRemoved(QMargins(1, 1, 1, 1));
     const QRectF edge = QRectF(shape).adjusted(half, half, -half, -half);
-    QPen pen(toQColor(spec_.border, palette()), spec_.borderWidth);
+    QPen pen(borderColor(), spec_.borderWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(spec_.opaque ? palette().window() : Qt::NoBrush);

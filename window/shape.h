@@ -20,6 +20,9 @@ public:
 
     void setBackColor(Color colour);
     Color backColor() const { return back_; }
+    // What the border is drawn in: the table's colour, or a shade of it that shows on a theme's
+    // colour (setColors() works it out).
+    QColor borderColor() const { return palette().color(QPalette::WindowText); }
 
 Q_SIGNALS:
     void backColorChanged();
