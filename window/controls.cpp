@@ -1,5 +1,7 @@
 #include "window/controls.h"
 
+#include <QScrollBar>
+
 namespace shoeshop {
 
 namespace {
@@ -26,6 +28,57 @@ Color faceOf(const Shape &shape)
 {
     return shape.spec().opaque ? shape.backColor() : layout::WindowBack;
 }
+
+// How Fusion, the window's style, draws the edges of a list and its scroll bars: in shades it
+// works out from the control's window and button colours, which it is given so that they show.
+namespace fusion {
+
+// The colour `top`, `alpha` of 255 opaque, drawn over `under`, rounded as Qt's raster engine
+// rounds each part.
+QColor over(const QColor &top, int alpha, const QColor &under)
+{
+    const auto div255 = [](int x) { return (x + (x >> 8) + 0x80) >> 8; };
+    const auto mix = [&](int a, int b) { return div255(a * alpha) + div255(b * (255 - alpha)); };
+    return QColor(mix(top.red(), under.red()), mix(top.green(), under.green()),
+                  mix(top.blue(), under.blue()));
+}
+
+QColor outline(const QColor &window)
+{
+    return window.darker(140);
+}
+
+// A scroll area's frame.
+QColor frame(const QColor &window)
+{
+    return outline(window).lighter(108);
+}
+
+// What a scroll bar's handle and buttons are filled with, from their lighter end to this.
+QColor face(const QColor &button)
+{
+    QColor face = button.lighter(100 + std::max(1, (180 - qGray(button.rgb())) / 6));
+    face.setHsv(face.hue(), int(face.saturation() * 0.75), face.value());
+    return face;
+}
+
+// Where a scroll bar's handle runs, between the outer tenths, as painted: eight bits a channel.
+QColor groove(const QColor &button)
+{
+    return QColor(face(button).darker(105).rgb());
+}
+
+// The faintest edge of a scroll bar against its groove: its outline, two thirds opaque, lies on
+// the groove round the handle, and on a button's lighter end where it parts it from the groove.
+QColor scrollBarEdge(const QColor &window, const QColor &button)
+{
+    const QColor edges[] = {over(outline(window), 180, groove(button)),
+                            over(outline(window), 180, face(button).lighter(108))};
+    const QColor behind = groove(button);
+    return contrast(edges[0], behind) < contrast(edges[1], behind) ? edges[0] : edges[1];
+}
+
+} // namespace fusion
 
 } // namespace
 
@@ -80,6 +133,25 @@ void setColors(Controls &c)
                   {R::Highlight, highlight},
                   {R::HighlightedText, textColorOn(Colors::Highlight, R::HighlightedText, theme)}});
     }
+    // The list's frame lies on the window around it, and its scroll bars' edges on their groove:
+    // each takes the window colour from which Fusion works out a shade of it that shows there.
+    const QColor window = theme.color(R::Active, R::Window);
+    setRoles(list, {{R::Window, shadeReaching(window, window, GraphicContrast, fusion::frame)}});
+    // On a groove of a middling dark grey no shade of the scroll bar's outline, two thirds opaque,
+    // stands out enough: there the groove takes the nearest shade of the button colour on which
+    // one does.
+    const auto barWindow = [&](const QColor &button) {
+        return nearestShade(window, [&](const QColor &shade) {
+            return contrast(fusion::scrollBarEdge(shade, button), fusion::groove(button)) >=
+                   GraphicContrast;
+        });
+    };
+    const QColor themeButton = theme.color(R::Active, R::Button);
+    const QColor button = nearestShade(themeButton, [&](const QColor &shade) {
+                              return barWindow(shade).has_value();
+                          }).value_or(themeButton);
+    for (QScrollBar *bar : {list.verticalScrollBar(), list.horizontalScrollBar()})
+        setRoles(*bar, {{R::Window, barWindow(button).value_or(window)}, {R::Button, button}});
 }
 
 } // namespace shoeshop
