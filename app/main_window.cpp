@@ -61,6 +61,7 @@ QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
         // application's font, loaded for nothing.
         auto *frame = new QGroupBox(parent);
         frame->setAutoFillBackground(true);
+        frame->setStyle(choiceStyle()); // its edge shows (ChoiceStyle)
         widget = frame;
         break;
     }

@@ -29,8 +29,9 @@ Color faceOf(const Shape &shape)
     return shape.spec().opaque ? shape.backColor() : layout::WindowBack;
 }
 
-// How Fusion, the window's style, draws the edges of a list and its scroll bars: in shades it
-// works out from the control's window and button colours, which it is given so that they show.
+// How Fusion, the window's style, draws the edges of a list, its scroll bars and a frame: in
+// shades it works out from the control's window and button colours, which it is given so that
+// they show, or in a picture of its own.
 namespace fusion {
 
 // The colour `top`, `alpha` of 255 opaque, drawn over `under`, rounded as Qt's raster engine
@@ -78,6 +79,18 @@ QColor scrollBarEdge(const QColor &window, const QColor &button)
     return contrast(edges[0], behind) < contrast(edges[1], behind) ? edges[0] : edges[1];
 }
 
+// A frame is a picture: an edge of a grey a fifth opaque round a panel a shade darker than the
+// frame, both on the frame.
+QColor groupBoxEdge(const QColor &window)
+{
+    return over(QColor(0x75, 0x75, 0x75), 0x32, window);
+}
+
+QColor groupBoxPanel(const QColor &window)
+{
+    return over(Qt::black, 3, window);
+}
+
 } // namespace fusion
 
 } // namespace
@@ -112,11 +125,16 @@ void setColors(Controls &c)
                   {R::ButtonText, textColorOn(button->backColor(), R::ButtonText, theme)}});
     }
     for (QGroupBox *frame : {c.frmSize, c.frmAdultStyles, c.frmQuantity, c.frmChildStyles}) {
-        // What a frame holds takes its colours.
+        // What a frame holds takes its colours. Its edge, drawn over Fusion's faint one
+        // (ChoiceStyle), is a shade of that which shows on the frame and on the panel inside it.
         const Color back = layout::control(frame->objectName()).back;
         const QPalette theme = around(*frame);
-        setRoles(*frame, {{R::Window, toQColor(back, theme)},
-                          {R::WindowText, textColorOn(back, R::WindowText, theme)}});
+        const QColor face = toQColor(back, theme);
+        const QColor edge =
+            shadeReaching(fusion::groupBoxEdge(face), fusion::groupBoxPanel(face), GraphicContrast);
+        setRoles(*frame, {{R::Window, face},
+                          {R::WindowText, textColorOn(back, R::WindowText, theme)},
+                          {R::Dark, shadeReaching(edge, face, GraphicContrast)}});
     }
 
     // The chosen brand is highlighted alike whether or not the list has the focus or the window
