@@ -14,16 +14,20 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QMap>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -64,14 +68,71 @@ QPalette darkPalette()
     return p;
 }
 
+// Windows' High Contrast Black, as Qt reads it from the system colours: white on black, the
+// highlight cyan with black on it, grey shadows.
+QPalette highContrastPalette()
+{
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    QPalette p(white, black, white, QColor(0x80, 0x80, 0x80), black, white, white, black, black);
+    p.setColor(QPalette::Midlight, QColor(0xc0, 0xc0, 0xc0));
+    p.setColor(QPalette::Shadow, white);
+    p.setColor(QPalette::Highlight, QColor(0x1a, 0xeb, 0xff));
+    p.setColor(QPalette::HighlightedText, black);
+    p.setColor(QPalette::Link, QColor(0xff, 0xff, 0x00));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, QColor(0x3f, 0xf2, 0x3f));
+    return p;
+}
+
+// qt6ct's "darker" colour scheme: white on a dark grey face, #424245, a darker window and base.
+QPalette darkerPalette()
+{
+    const QColor white(Qt::white);
+    QPalette p(white, QColor(0x42, 0x42, 0x45), QColor(0x97, 0x97, 0x97), QColor(0x30, 0x2f, 0x2e),
+               QColor(0x4a, 0x49, 0x47), white, white, QColor(0x3d, 0x3d, 0x3d),
+               QColor(0x22, 0x20, 0x20));
+    p.setColor(QPalette::Midlight, QColor(0x5e, 0x5c, 0x5b));
+    p.setColor(QPalette::Shadow, QColor(0xe7, 0xe4, 0xe0));
+    p.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+    p.setColor(QPalette::HighlightedText, QColor(0xf9, 0xf9, 0xf9));
+    p.setColor(QPalette::AlternateBase, QColor(0x5c, 0x5b, 0x5a));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    return p;
+}
+
+// The desktop palettes the window is tried under; the light one is the test's own.
+enum class Theme { Light, Dark, HighContrast, Darker };
+
+// The prefix of a row's tag and its reviewed image's name.
+QString prefixOf(Theme theme)
+{
+    switch (theme) {
+    case Theme::Dark:
+        return u"dark-"_s;
+    case Theme::HighContrast:
+        return u"high-contrast-"_s;
+    case Theme::Darker:
+        return u"darker-"_s;
+    case Theme::Light:
+        break;
+    }
+    return {};
+}
+
 // The desktop's palette for as long as it lives, the one before it again afterwards.
 class DesktopPalette
 {
 public:
-    explicit DesktopPalette(bool dark) : before_(QApplication::palette())
+    explicit DesktopPalette(Theme theme) : before_(QApplication::palette())
     {
-        if (dark)
+        if (theme == Theme::Dark)
             QApplication::setPalette(darkPalette());
+        else if (theme == Theme::HighContrast)
+            QApplication::setPalette(highContrastPalette());
+        else if (theme == Theme::Darker)
+            QApplication::setPalette(darkerPalette());
     }
     ~DesktopPalette() { QApplication::setPalette(before_); }
     DesktopPalette(const DesktopPalette &) = delete;
@@ -80,6 +141,11 @@ public:
 private:
     QPalette before_;
 };
+
+Theme lightOrDark(bool dark)
+{
+    return dark ? Theme::Dark : Theme::Light;
+}
 
 // Contrast as WCAG 2 defines it, worked out here rather than taken from the program.
 double contrastRatio(const QColor &a, const QColor &b)
@@ -186,6 +252,159 @@ void expectEveryTextReads(MainWindow &window)
     qInfo("%lld texts, the least contrast %.2f:1", qint64(texts.size()), least);
 }
 
+// One graphic of the window as it shows: the most any of its pixels stands out against what
+// lies behind it.
+struct Edge
+{
+    const char *kind; // "hands", "borders", "list frame", "scroll bar" or "frames"
+    QString what;
+    double ratio;
+    QColor behind;
+};
+
+// The most any of `count` device pixels, from `from` a `step` apart, stands out against `behind`.
+double strongest(const QImage &image, QPoint from, QPoint step, int count, const QColor &behind)
+{
+    double most = 1;
+    for (int i = 0; i < count; ++i, from += step) {
+        if (image.rect().contains(from))
+            most = std::max(most, contrastRatio(image.pixelColor(from), behind));
+    }
+    return most;
+}
+
+// The middle of each side of a rectangle of the window: its outermost device pixel there and
+// the way in.
+struct Side
+{
+    const char *name;
+    QPoint outer;
+    QPoint inward;
+};
+
+QList<Side> sidesOf(const QRect &r, qreal scale)
+{
+    const int left = qFloor(r.left() * scale);
+    const int top = qFloor(r.top() * scale);
+    const int right = qCeil((r.left() + r.width()) * scale) - 1;
+    const int bottom = qCeil((r.top() + r.height()) * scale) - 1;
+    const QPoint mid = (QPointF(r.center()) * scale).toPoint();
+    return {{"left", {left, mid.y()}, {1, 0}},
+            {"right", {right, mid.y()}, {-1, 0}},
+            {"top", {mid.x(), top}, {0, 1}},
+            {"bottom", {mid.x(), bottom}, {0, -1}}};
+}
+
+// Every graphic that shows, as the rendered window shows it: the clock's hands on the face, each
+// shape's border on its fill (opaque) or on the window (open), the list's frame on the window
+// around it, its scroll bar's edges on the groove, and each frame's edge on the frame.
+QList<Edge> edgesOf(MainWindow &window, const QImage &image)
+{
+    Controls &c = window.controls();
+    QWidget *top = window.window();
+    const qreal scale = image.devicePixelRatio();
+    const auto device = [&](QPointF p) { return (p * scale).toPoint(); };
+    const auto pixels = [&](qreal logical) { return std::max(1, qRound(logical * scale)); };
+    const bool picture = c.Image1->isVisibleTo(top);
+    QList<Edge> edges;
+
+    for (const Line *hand : {c.LineHour, c.LineMinute, c.LineSecond}) {
+        if (!hand->isVisibleTo(top) || (picture && c.Image1->geometry().intersects(hand->bounds())))
+            continue;
+        const QPointF pivot = toPixels(hand->x1(), hand->y1());
+        const QPointF tip = toPixels(hand->x2(), hand->y2());
+        const QPointF along = tip - pivot;
+        const qreal length = std::hypot(along.x(), along.y());
+        const QPointF normal(-along.y() / length, along.x() / length);
+        const qreal width = hand->spec().borderWidth;
+        // Beside the hand's outer part, clear of the other hands and of the pivot.
+        const QColor behind =
+            image.pixelColor(device(pivot + 0.7 * along + (width / 2 + 4) * normal));
+        double most = 1;
+        for (qreal t = 0.5; t <= 0.9; t += 0.5 / length) {
+            for (const qreal off : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+                const QPoint p = device(pivot + t * along + off * normal);
+                most = std::max(most, contrastRatio(image.pixelColor(p), behind));
+            }
+        }
+        edges.append({"hands", hand->objectName(), most, behind});
+    }
+
+    for (Shape *shape : top->findChildren<Shape *>()) {
+        const QRect r = shape->geometry().marginsRemoved(QMargins(1, 1, 1, 1));
+        if (!shape->isVisibleTo(top) || (picture && c.Image1->geometry().contains(r.center())))
+            continue;
+        const int width = shape->spec().borderWidth;
+        for (const Side &side : sidesOf(r, scale)) {
+            const QPoint behindAt = shape->spec().opaque
+                                        ? side.outer + side.inward * pixels(width + 3)
+                                        : side.outer - side.inward * pixels(2);
+            const QColor behind = image.pixelColor(behindAt);
+            edges.append({"borders", shape->objectName() + u", "_s + QLatin1StringView(side.name),
+                          strongest(image, side.outer, side.inward, pixels(width), behind),
+                          behind});
+        }
+    }
+
+    BrandList *list = c.lstBrands;
+    for (const Side &side : sidesOf(list->geometry(), scale)) {
+        const QColor behind = image.pixelColor(side.outer - side.inward * pixels(2));
+        edges.append({"list frame", u"lstBrands' frame, "_s + QLatin1StringView(side.name),
+                      strongest(image, side.outer, side.inward, pixels(1), behind), behind});
+    }
+
+    if (QScrollBar *bar = list->verticalScrollBar(); bar->isVisibleTo(top)) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        const auto part = [&](QStyle::SubControl sc) {
+            const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, sc, bar);
+            return r.translated(bar->mapTo(top, QPoint()));
+        };
+        const QRect slider = part(QStyle::SC_ScrollBarSlider);
+        const QRect subLine = part(QStyle::SC_ScrollBarSubLine);
+        const QRect addLine = part(QStyle::SC_ScrollBarAddLine);
+        const int x = qRound(slider.center().x() * scale);
+        // Each line that parts the groove from the handle or a button, with the groove beside it.
+        const auto boundary = [&](const char *what, int y, int groovePastIt) {
+            const QColor behind = image.pixelColor(x, y + groovePastIt * pixels(3));
+            edges.append({"scroll bar", u"lstBrands' scroll bar, "_s + QLatin1StringView(what),
+                          strongest(image, {x, y - pixels(1)}, {0, 1}, 2 * pixels(1) + 1, behind),
+                          behind});
+        };
+        const int sliderTop = qFloor(slider.top() * scale);
+        const int sliderBottom = qCeil((slider.bottom() + 1) * scale) - 1;
+        if (slider.top() - (subLine.bottom() + 1) >= 6)
+            boundary("the handle's top", sliderTop, -1);
+        if (addLine.top() - (slider.bottom() + 1) >= 6) {
+            boundary("the handle's bottom", sliderBottom, 1);
+            boundary("the lower button's top", qFloor(addLine.top() * scale), -1);
+        }
+    }
+
+    for (QGroupBox *frame : top->findChildren<QGroupBox *>()) {
+        QWidget *onTop = top->childAt(frame->mapTo(top, frame->rect().center()));
+        if (!frame->isVisibleTo(top) || (onTop != frame && !frame->isAncestorOf(onTop)))
+            continue; // hidden, or beneath the frame that lies on top
+        const QRect r = frame->geometry().translated(frame->parentWidget()->mapTo(top, QPoint()));
+        for (const Side &side : sidesOf(r, scale)) {
+            if (std::strcmp(side.name, "top") == 0)
+                continue; // the title's text lies on it
+            const QColor behind = image.pixelColor(side.outer + side.inward * pixels(6));
+            edges.append({"frames", frame->objectName() + u", "_s + QLatin1StringView(side.name),
+                          strongest(image, side.outer, side.inward, pixels(2), behind), behind});
+        }
+    }
+    return edges;
+}
+
 QImage grab(MainWindow &window)
 {
     return window.window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -208,6 +427,8 @@ QList<std::pair<const char *, QStringList>> orderStates()
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Theme)
 
 class TestGolden : public QObject
 {
@@ -248,26 +469,28 @@ private Q_SLOTS:
         return window;
     }
 
-    void states_data()
+    // Each state under each theme given.
+    static void statesUnder(std::initializer_list<Theme> themes)
     {
         QTest::addColumn<QStringList>("actions");
-        QTest::addColumn<bool>("dark");
+        QTest::addColumn<Theme>("theme");
         const auto states = orderStates();
-        for (const bool dark : {false, true}) {
+        for (const Theme theme : themes) {
             for (const auto &[state, actions] : states) {
-                QTest::newRow(
-                    qPrintable((dark ? u"dark-"_s : QString()) + QLatin1StringView(state)))
-                    << actions << dark;
+                QTest::newRow(qPrintable(prefixOf(theme) + QLatin1StringView(state)))
+                    << actions << theme;
             }
         }
     }
 
+    void states_data() { statesUnder({Theme::Light, Theme::Dark, Theme::HighContrast}); }
+
     void states()
     {
         QFETCH(QStringList, actions);
-        QFETCH(bool, dark);
+        QFETCH(Theme, theme);
 
-        const DesktopPalette palette(dark);
+        const DesktopPalette palette(theme);
         const auto window = windowAfter(actions);
         QVERIFY(window);
         if (QTest::currentTestFailed())
@@ -326,9 +549,9 @@ private Q_SLOTS:
     void everyTextReadsAgainstWhatLiesBehindIt()
     {
         QFETCH(QStringList, actions);
-        QFETCH(bool, dark);
+        QFETCH(Theme, theme);
 
-        const DesktopPalette palette(dark);
+        const DesktopPalette palette(theme);
         const auto window = windowAfter(actions);
         QVERIFY(window);
         expectEveryTextReads(*window);
@@ -376,7 +599,7 @@ private Q_SLOTS:
 
         QImage expected;
         {
-            const DesktopPalette palette(toDark);
+            const DesktopPalette palette(lightOrDark(toDark));
             const auto window = windowAfter(actions);
             QVERIFY(window);
             expected = grab(*window);
@@ -394,7 +617,7 @@ private Q_SLOTS:
             for (QWidget *widget : window.window()->findChildren<QWidget *>())
                 widget->setPalette(full);
         };
-        const DesktopPalette palette(fromDark);
+        const DesktopPalette palette(lightOrDark(fromDark));
         const auto window = windowAfter(
             actions, beforeTheOrder ? std::function<void(MainWindow &)>(reload) : nullptr);
         QVERIFY(window);
@@ -475,9 +698,9 @@ private Q_SLOTS:
     void everyChoiceShowsItsEdge()
     {
         QFETCH(QStringList, actions);
-        QFETCH(bool, dark);
+        QFETCH(Theme, theme);
 
-        const DesktopPalette palette(dark);
+        const DesktopPalette palette(theme);
         const auto window = windowAfter(actions);
         QVERIFY(window);
         const QImage image = window->window()->grab().toImage();
@@ -526,6 +749,42 @@ private Q_SLOTS:
         qInfo("%d choices, the least edge %.2f:1", choices, least);
     }
 
+    // Every graphic of every state stands out at 3:1 or more against what lies behind it, under
+    // every palette: the hands on the clock's face, every shape's border, the list's frame, its
+    // scroll bar's edges and the frames' edges. Pure blue on qt6ct's darker face or on black, and
+    // Fusion's faint greys on any face, hardly showed.
+    void everyEdgeShowsAgainstWhatLiesBehindIt_data()
+    {
+        statesUnder({Theme::Light, Theme::Dark, Theme::HighContrast, Theme::Darker});
+    }
+
+    void everyEdgeShowsAgainstWhatLiesBehindIt()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(Theme, theme);
+
+        const DesktopPalette palette(theme);
+        const auto window = windowAfter(actions);
+        QVERIFY(window);
+        const QList<Edge> edges = edgesOf(*window, grab(*window));
+        QMap<QString, double> least; // of each kind
+        for (const Edge &edge : edges) {
+            const QString kind = QLatin1StringView(edge.kind);
+            least[kind] = std::min(least.value(kind, 21), edge.ratio);
+        }
+        QStringList leastOfEach;
+        for (auto kind = least.cbegin(); kind != least.cend(); ++kind)
+            leastOfEach.append(u"%1 %2:1"_s.arg(kind.key()).arg(kind.value(), 0, 'f', 2));
+        qInfo("%lld edges, the least: %s", qint64(edges.size()),
+              qPrintable(leastOfEach.join(u", "_s)));
+        QVERIFY(least.contains(u"scroll bar"_s));
+        for (const Edge &edge : edges) {
+            QVERIFY2(edge.ratio >= 3, qPrintable(u"%1 shows %2:1 on %3"_s.arg(edge.what)
+                                                     .arg(edge.ratio, 0, 'f', 2)
+                                                     .arg(edge.behind.name())));
+        }
+    }
+
     // A keyboard user sees where Enter goes: the focus mark stands out at 3:1 or more on every
     // push button's face, the theme's highlight under either palette, the red one, any other.
     void focusMarkStandsOutOnEveryFace_data()
@@ -550,7 +809,7 @@ private Q_SLOTS:
         QFETCH(Color, face);
         QFETCH(bool, dark);
 
-        const DesktopPalette palette(dark);
+        const DesktopPalette palette(lightOrDark(dark));
         CommandButton button(u"E&XIT FORM"_s);
         // The face as the window colours it.
         QPalette colours = button.palette();
