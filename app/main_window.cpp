@@ -6,6 +6,7 @@
 #include "order/order_steps.h"
 #include "order/reset_exit.h"
 #include "window/choice_button.h"
+#include "window/edge_style.h"
 #include "window/layout.h"
 #include "window/notification.h"
 #include "window/units.h"
@@ -53,6 +54,7 @@ QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
     case Kind::ListBox: {
         auto *list = new BrandList(parent);
         list->setBackColor(spec.back);
+        list->setStyle(edgeStyle()); // its frame shows
         widget = list;
         break;
     }
@@ -61,7 +63,7 @@ QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
         // application's font, loaded for nothing.
         auto *frame = new QGroupBox(parent);
         frame->setAutoFillBackground(true);
-        frame->setStyle(choiceStyle()); // its edge shows (ChoiceStyle)
+        frame->setStyle(edgeStyle()); // its edge shows
         widget = frame;
         break;
     }

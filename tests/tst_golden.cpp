@@ -284,10 +284,12 @@ struct Side
 
 QList<Side> sidesOf(const QRect &r, qreal scale)
 {
-    const int left = qFloor(r.left() * scale);
-    const int top = qFloor(r.top() * scale);
-    const int right = qCeil((r.left() + r.width()) * scale) - 1;
-    const int bottom = qCeil((r.top() + r.height()) * scale) - 1;
+    // The outermost device pixels of the rectangle, rounded as Qt rounds a widget's to them.
+    const auto first = [&](int from) { return qRound(from * scale); };
+    const int left = first(r.left());
+    const int top = first(r.top());
+    const int right = first(r.left() + r.width()) - 1;
+    const int bottom = first(r.top() + r.height()) - 1;
     const QPoint mid = (QPointF(r.center()) * scale).toPoint();
     return {{"left", {left, mid.y()}, {1, 0}},
             {"right", {right, mid.y()}, {-1, 0}},

@@ -7,10 +7,11 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include <algorithm>
-
 namespace shoeshop {
 
+namespace {
+
+// One style for every choice, made from the application's style when the first is built.
 QStyle *choiceStyle()
 {
     static QPointer<ChoiceStyle> style;
@@ -21,25 +22,12 @@ QStyle *choiceStyle()
     return style;
 }
 
+} // namespace
+
 void ChoiceStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
                                 QPainter *painter, const QWidget *widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (element == PE_FrameGroupBox) {
-        // Fusion's frame is a picture whose edge, a grey a fifth opaque, starts 3 pixels below
-        // the title and runs along the frame's last pixels on the right and at the bottom, a
-        // pixel inside them on the left and at the top, its corners cut.
-        const int title = std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
-                                   option->fontMetrics.height());
-        const QRectF edge = QRectF(option->rect).adjusted(1.5, title + 3 + 1.5, -0.5, -0.5);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(option->palette.color(QPalette::Dark));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(edge, 1, 1);
-        painter->restore();
-        return;
-    }
     if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton)
         return;
 

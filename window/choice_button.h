@@ -2,7 +2,6 @@
 // table draws it, and nowhere outside: Qt's own react only on the indicator and the caption's
 // text, so a click beside a short caption did nothing. Their boxes are drawn with an edge in the
 // caption's colour: the style's own thin grey ring or dark square hardly showed on the panel.
-// The frames that hold them have their edge drawn over too, for the same reason.
 #pragma once
 
 #include <QCheckBox>
@@ -12,8 +11,7 @@
 namespace shoeshop {
 
 // The application's style, with the edge of a check box or an option button drawn over in the
-// text colour, which stands out on the panel as the caption does, and a frame's edge in its dark
-// colour, which setColors() makes stand out on the frame.
+// text colour, which stands out on the panel as the caption does.
 class ChoiceStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -24,9 +22,6 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
 };
-
-// One for the window's choices and frames, made from the application's style when first asked.
-QStyle *choiceStyle();
 
 class OptionButton : public QRadioButton
 {

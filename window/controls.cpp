@@ -126,7 +126,7 @@ void setColors(Controls &c)
     }
     for (QGroupBox *frame : {c.frmSize, c.frmAdultStyles, c.frmQuantity, c.frmChildStyles}) {
         // What a frame holds takes its colours. Its edge, drawn over Fusion's faint one
-        // (ChoiceStyle), is a shade of that which shows on the frame and on the panel inside it.
+        // (EdgeStyle), is a shade of that which shows on the frame and on the panel inside it.
         const Color back = layout::control(frame->objectName()).back;
         const QPalette theme = around(*frame);
         const QColor face = toQColor(back, theme);
@@ -151,13 +151,14 @@ void setColors(Controls &c)
                   {R::Highlight, highlight},
                   {R::HighlightedText, textColorOn(Colors::Highlight, R::HighlightedText, theme)}});
     }
-    // The list's frame lies on the window around it, and its scroll bars' edges on their groove:
-    // each takes the window colour from which Fusion works out a shade of it that shows there.
+    // The list's frame, drawn in its dark colour (EdgeStyle), is a shade of Fusion's own that
+    // shows on the window around it.
     const QColor window = theme.color(R::Active, R::Window);
-    setRoles(list, {{R::Window, shadeReaching(window, window, GraphicContrast, fusion::frame)}});
-    // On a groove of a middling dark grey no shade of the scroll bar's outline, two thirds opaque,
-    // stands out enough: there the groove takes the nearest shade of the button colour on which
-    // one does.
+    setRoles(list, {{R::Dark, shadeReaching(fusion::frame(window), window, GraphicContrast)}});
+    // Its scroll bars' edges, which lie on their groove, take the window colour from which Fusion
+    // works out a shade of it that shows there. On a groove of a middling dark grey no shade of
+    // the outline, two thirds opaque, stands out enough: there the groove takes the nearest shade
+    // of the button colour on which one does.
     const auto barWindow = [&](const QColor &button) {
         return nearestShade(window, [&](const QColor &shade) {
             return contrast(fusion::scrollBarEdge(shade, button), fusion::groove(button)) >=
