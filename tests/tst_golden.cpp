@@ -641,9 +641,6 @@ private Q_SLOTS:
         expectEveryTextReads(*window);
     }
 
-    // Every option button and check box shows its box's edge at 3:1 or more against the panel
-    // around it, checked or not, under either palette: on light grey a thin grey ring, on dark
-    // grey a dark square, hid that CHILDREN or WALKING are choices at all.
     // The chosen brand keeps its highlight once the customer moves on, and while another window
     // is active, under a desktop whose inactive highlight is the button face (Windows', KDE's):
     // there it vanished from the list, which is on the button face by then.
@@ -695,6 +692,9 @@ private Q_SLOTS:
                                seen.name(), highlight.name())));
     }
 
+    // Every option button and check box shows its box's edge at 3:1 or more against the panel
+    // around it, checked or not, under either palette: on light grey a thin grey ring, on dark
+    // grey a dark square, hid that CHILDREN or WALKING are choices at all.
     void everyChoiceShowsItsEdge_data() { states_data(); }
 
     void everyChoiceShowsItsEdge()
