@@ -66,7 +66,7 @@ void tellStartUpFailure(const QString &error, const QString &advice, const QStri
     try {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"),
                         withUnbrokenPaths(error, paths), QMessageBox::Ok);
-        box.setTextFormat(Qt::RichText);
+        box.setTextFormat(Qt::PlainText);
         if (!advice.isEmpty())
             box.setInformativeText(withUnbrokenPaths(advice, paths));
         box.exec();
@@ -243,14 +243,21 @@ QString adviceFor(catalogue::Failure kind, const QString &sample)
 
 QString withUnbrokenPaths(const QString &text, const QStringList &paths)
 {
-    QString rich = text.toHtmlEscaped();
+    QString result = text;
     for (const QString &path : paths) {
-        const QString escaped = QDir::toNativeSeparators(path).toHtmlEscaped();
-        if (!escaped.isEmpty())
-            rich.replace(escaped, u"<nobr>"_s + escaped + u"</nobr>"_s);
+        const QString native = QDir::toNativeSeparators(path);
+        if (native.isEmpty())
+            continue;
+        // A word joiner between every two characters and no-break spaces: no line ends inside.
+        QString joined;
+        for (const QChar c : native) {
+            if (!joined.isEmpty())
+                joined += QChar(0x2060);
+            joined += c == u' ' ? QChar(QChar::Nbsp) : c;
+        }
+        result.replace(native, joined);
     }
-    rich.replace(u'\n', u"<br>"_s);
-    return u"<qt>"_s + rich + u"</qt>"_s;
+    return result;
 }
 
 void reportStartUpFailure(const StartUpFailure &failure)

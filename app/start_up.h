@@ -43,8 +43,8 @@ void placeWindow(QWidget &window);
 // or too large, what to see to, and never to copy over a file that is there.
 QString adviceFor(catalogue::Failure kind, const QString &sample);
 
-// `text` as a dialog's rich text, each of `paths` in it kept on one line: a dialog would break a
-// Windows path after its drive's colon.
+// `text` with each of `paths` in it kept on one line when a dialog wraps it: a dialog broke a
+// Windows path after its drive's colon and at its spaces.
 QString withUnbrokenPaths(const QString &text, const QStringList &paths);
 
 // Writes the error and its advice to standard error, and shows them in a modal message box where

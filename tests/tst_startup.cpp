@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -38,13 +41,28 @@ private Q_SLOTS:
     void theDialogKeepsPathsWhole()
     {
         const QString path = QDir::toNativeSeparators(u"C:/VBFiles/VProg1/Shoes.Txt"_s);
-        const QString sample = QDir::toNativeSeparators(u"C:/Samples/Shoes.Txt"_s);
+        const QString sample = QDir::toNativeSeparators(u"C:/Program Files/Shoe Shop/Shoes.Txt"_s);
         const QString text = withUnbrokenPaths(
-            u"Copy "_s + sample + u" to "_s + path + u" & edit it.\n<b>Then</b> start."_s,
-            {u"C:/VBFiles/VProg1/Shoes.Txt"_s, u"C:/Samples/Shoes.Txt"_s});
-        QVERIFY2(text.contains(u"<nobr>"_s + path + u"</nobr>"_s), qPrintable(text));
-        QVERIFY2(text.contains(u"<nobr>"_s + sample + u"</nobr>"_s), qPrintable(text));
-        QVERIFY2(text.contains(u"&amp; edit it.<br>&lt;b&gt;Then&lt;/b&gt;"_s), qPrintable(text));
+            u"Copy "_s + sample + u" to "_s + path + u" & edit it."_s,
+            {u"C:/VBFiles/VProg1/Shoes.Txt"_s, u"C:/Program Files/Shoe Shop/Shoes.Txt"_s});
+        // Laid out in a width far narrower than a path, the text breaks only where it may.
+        QTextLayout layout(text, QFont());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(10);
+            lines << text.mid(line.textStart(), line.textLength()).trimmed().remove(QChar(0x2060));
+        }
+        layout.endLayout();
+        const auto whole = [](QString s) { return s.replace(QChar(QChar::Nbsp), u' '); };
+        QVERIFY2(lines.contains(sample) || std::any_of(lines.begin(), lines.end(),
+                                                       [&](auto l) { return whole(l) == sample; }),
+                 qPrintable(lines.join(u" | "_s)));
+        QVERIFY2(lines.contains(path), qPrintable(lines.join(u" | "_s)));
+        QVERIFY(text.endsWith(u" & edit it."_s));
     }
 
     void adviceFitsTheFailure_data()
