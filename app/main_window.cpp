@@ -106,6 +106,8 @@ MainWindow::MainWindow(QString cataloguePath) : cataloguePath_(std::move(catalog
     build();
     connectHandlers();
     applyColors();
+    // The window's own palette and style changes, and every control's.
+    installEventFilter(this);
     for (QWidget *widget : findChildren<QWidget *>())
         widget->installEventFilter(this);
 }
@@ -375,15 +377,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         (type == QEvent::PaletteChange && !coloring_))
         applyColorsLater();
     return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::changeEvent(QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange ||
-        (type == QEvent::PaletteChange && !coloring_))
-        applyColorsLater();
-    QWidget::changeEvent(event);
 }
 
 std::optional<StartUpFailure> MainWindow::load()
