@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QtMath>
@@ -57,36 +56,18 @@ void drawRing(QPainter &painter, const QRectF &rect, const QColor &colour, bool 
     inDevicePixels(painter, [&] { fillRing(painter, device, width, colour, cut); });
 }
 
-// An arrow pointing along `arrow` in the middle of a scroll bar's button.
-void drawArrow(QPainter &painter, const QRect &button, Qt::ArrowType arrow, const QColor &colour)
+// An arrow in the middle of a scroll bar's button, turned `degrees` from pointing up.
+void drawArrow(QPainter &painter, const QRect &button, int degrees, const QColor &colour)
 {
-    const qreal half = std::min(button.width(), button.height()) / 4.0; // of the arrow's base
-    const QPointF c = QRectF(button).center();
-    const qreal depth = half; // from the base to the point
-    QPolygonF triangle;
-    switch (arrow) {
-    case Qt::UpArrow:
-        triangle << QPointF(c.x() - half, c.y() + depth / 2)
-                 << QPointF(c.x() + half, c.y() + depth / 2) << QPointF(c.x(), c.y() - depth / 2);
-        break;
-    case Qt::DownArrow:
-        triangle << QPointF(c.x() - half, c.y() - depth / 2)
-                 << QPointF(c.x() + half, c.y() - depth / 2) << QPointF(c.x(), c.y() + depth / 2);
-        break;
-    case Qt::LeftArrow:
-        triangle << QPointF(c.x() + depth / 2, c.y() - half)
-                 << QPointF(c.x() + depth / 2, c.y() + half) << QPointF(c.x() - depth / 2, c.y());
-        break;
-    default:
-        triangle << QPointF(c.x() - depth / 2, c.y() - half)
-                 << QPointF(c.x() - depth / 2, c.y() + half) << QPointF(c.x() + depth / 2, c.y());
-        break;
-    }
+    const qreal half = std::min(button.width(), button.height()) / 4.0; // of its base
+    const QPointF up[] = {{-half, half / 2}, {half, half / 2}, {0, -half / 2}};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.translate(QRectF(button).center());
+    painter.rotate(degrees);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    painter.drawPolygon(triangle);
+    painter.drawPolygon(up, 3);
     painter.restore();
 }
 
@@ -144,15 +125,14 @@ void drawScrollBar(const QStyle &style, const QStyleOptionSlider &bar, QPainter 
         return style.subControlRect(QStyle::CC_ScrollBar, &bar, sc, widget);
     };
     if (bar.subControls & QStyle::SC_ScrollBarSubLine)
-        drawArrow(painter, logical(QStyle::SC_ScrollBarSubLine),
-                  across ? Qt::LeftArrow : Qt::UpArrow, arrow);
+        drawArrow(painter, logical(QStyle::SC_ScrollBarSubLine), across ? 270 : 0, arrow);
     if (bar.subControls & QStyle::SC_ScrollBarAddLine)
-        drawArrow(painter, logical(QStyle::SC_ScrollBarAddLine),
-                  across ? Qt::RightArrow : Qt::DownArrow, arrow);
+        drawArrow(painter, logical(QStyle::SC_ScrollBarAddLine), across ? 90 : 180, arrow);
 }
 
 // A check box's square or an option button's ring, in the caption's colour on the box's base,
-// with its mark when on.
+// with its tick or dot when on; in device pixels, so that the edge's outermost parts fill whole
+// ones.
 void drawChoice(QPainter &painter, const QStyleOption &option, bool radio)
 {
     const QColor edge = option.palette.color(QPalette::WindowText);
@@ -160,49 +140,39 @@ void drawChoice(QPainter &painter, const QStyleOption &option, bool radio)
     const QColor base = option.palette.color(option.state & QStyle::State_Sunken ? QPalette::Button
                                                                                  : QPalette::Base);
     const bool on = option.state & QStyle::State_On;
-    if (!radio) {
-        const QRect device = devicePixelsOf(painter, option.rect);
-        const int width = WindowStyle::ringWidth(painter);
-        inDevicePixels(painter, [&] {
-            painter.fillRect(device, base);
-            fillRing(painter, device, width, edge, false);
-            if (!on && !(option.state & QStyle::State_NoChange))
-                return;
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            const QRectF inside = QRectF(device).adjusted(width, width, -width, -width);
+    const QRect device = devicePixelsOf(painter, option.rect);
+    const int width = WindowStyle::ringWidth(painter);
+    const int size = std::min(device.width(), device.height());
+    const QRectF box(device.left() + (device.width() - size) / 2,
+                     device.top() + (device.height() - size) / 2, size, size);
+    inDevicePixels(painter, [&] {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (radio) {
+            const qreal half = width / 2.0;
+            painter.setPen(QPen(edge, width));
+            painter.setBrush(base);
+            painter.drawEllipse(box.adjusted(half, half, -half, -half));
+            if (on) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(mark);
+                painter.drawEllipse(box.center(), size / 4.0, size / 4.0);
+            }
+            return;
+        }
+        painter.fillRect(box, base);
+        fillRing(painter, box.toRect(), width, edge, false);
+        if (on) {
+            const QRectF inside = box.adjusted(width, width, -width, -width);
             const qreal w = inside.width();
             QPen pen(mark, std::max<qreal>(width, w / 6.0));
             pen.setCapStyle(Qt::RoundCap);
             pen.setJoinStyle(Qt::RoundJoin);
             painter.setPen(pen);
             const QPointF at = inside.topLeft();
-            if (on) {
-                const QPointF tick[] = {at + QPointF(w * 0.22, w * 0.52),
-                                        at + QPointF(w * 0.42, w * 0.74),
-                                        at + QPointF(w * 0.78, w * 0.26)};
-                painter.drawPolyline(tick, 3);
-            } else {
-                painter.drawLine(at + QPointF(w * 0.25, w / 2), at + QPointF(w * 0.75, w / 2));
-            }
-        });
-        return;
-    }
-    // In device pixels, so that the ring's outermost parts fill whole ones.
-    const QRect device = devicePixelsOf(painter, option.rect);
-    const int width = WindowStyle::ringWidth(painter);
-    inDevicePixels(painter, [&] {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        const int size = std::min(device.width(), device.height());
-        const QRectF ring(device.left() + (device.width() - size) / 2,
-                          device.top() + (device.height() - size) / 2, size, size);
-        painter.setPen(QPen(edge, width));
-        painter.setBrush(base);
-        painter.drawEllipse(ring.adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
-        if (on) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(mark);
-            const qreal dot = size / 4.0;
-            painter.drawEllipse(ring.center(), dot, dot);
+            const QPointF tick[] = {at + QPointF(w * 0.22, w * 0.52),
+                                    at + QPointF(w * 0.42, w * 0.74),
+                                    at + QPointF(w * 0.78, w * 0.26)};
+            painter.drawPolyline(tick, 3);
         }
     });
 }
