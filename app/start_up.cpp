@@ -63,16 +63,12 @@ void tellStartUpFailure(const QString &error, const QString &advice, const QStri
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen"_s || platform == u"minimal"_s)
         return;
-    try {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"),
-                        withUnbrokenPaths(error, paths), QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        if (!advice.isEmpty())
-            box.setInformativeText(withUnbrokenPaths(advice, paths));
-        box.exec();
-    } catch (const std::bad_alloc &) {
-        // Too short of memory for a dialog as well: the message on standard error stands.
-    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"),
+                    withUnbrokenPaths(error, paths), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    if (!advice.isEmpty())
+        box.setInformativeText(withUnbrokenPaths(advice, paths));
+    box.exec();
 }
 
 } // namespace
@@ -265,11 +261,6 @@ void reportStartUpFailure(const StartUpFailure &failure)
     const QString sample = installedSample();
     tellStartUpFailure(failure.error, adviceFor(failure.kind, sample),
                        {failure.path, catalogue::fixedPath(), sample});
-}
-
-void reportOutOfMemory()
-{
-    tellStartUpFailure(u"Not enough memory to open the window."_s, {});
 }
 
 } // namespace shoeshop

@@ -50,7 +50,5 @@ QString withUnbrokenPaths(const QString &text, const QStringList &paths);
 // Writes the error and its advice to standard error, and shows them in a modal message box where
 // there is a screen to show it on, the paths in them unbroken across lines.
 void reportStartUpFailure(const StartUpFailure &failure);
-// The same when memory runs out while the window is built or filled.
-void reportOutOfMemory();
 
 } // namespace shoeshop

@@ -15,12 +15,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -34,6 +36,9 @@ namespace {
 
 // What lies at the catalogue path.
 enum class At { File, Directory, Fifo, Unreadable, Device, SymlinkLoop, Sparse, UnlistableFolder };
+
+// Set, to a row's way of running out, in the child that runs out of memory that way.
+constexpr char OutOfMemoryChildVariable[] = "SHOESHOP_OUT_OF_MEMORY_CHILD";
 
 // Set to a catalogue's path in the child that loads it and reports its memory.
 constexpr char MemoryChildVariable[] = "SHOESHOP_MEMORY_CHILD";
@@ -88,6 +93,55 @@ int loadAndReportMemory(int argc, char *argv[])
     std::printf("rss %lld peak %lld entries %d error %s\n", before, statusKib("VmHWM"),
                 window.controls().lstBrands->count(), qUtf8Printable(error.value_or(QString())));
     return 0;
+}
+
+// Leaves the process `more` bytes of address space beyond what it has.
+bool limitAddressSpace(qint64 more)
+{
+    const rlim_t limit = rlim_t(statusKib("VmSize") * 1024 + more);
+    const rlimit address{limit, limit};
+    return ::setrlimit(RLIMIT_AS, &address) == 0;
+}
+
+// The child: the program's answer to memory running out installed, as main() installs it, then
+// memory runs out the way `how` names. It returns 0 only where it is to go on.
+int runOutOfMemory(int argc, char *argv[], const QByteArray &how)
+{
+    endWhenMemoryRunsOut();
+    if (how == "operator new") {
+        auto *bytes = new char[std::size_t(1) << 62];
+        std::printf("%p\n", static_cast<void *>(bytes));
+        return 0;
+    }
+    if (how == "a Qt container") { // throws std::bad_alloc, which nothing catches
+        const QByteArray bytes(qsizetype(1) << 50, 'x');
+        return int(bytes.size());
+    }
+    if (how == "an abort with memory gone") { // as GLib's allocator ends a program
+        if (!limitAddressSpace(0))
+            return 3;
+        std::abort();
+    }
+    if (how == "an abort with memory left")
+        std::abort();
+    if (how == "the window system") { // no room for its plugin
+        const WindowSystemStart windowSystemStart;
+        if (!limitAddressSpace(0))
+            return 3;
+        QApplication app(argc, argv);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    const bool later = how == "a thread once Qt's own have started";
+    if (later)
+        prepareApplication(app);
+    // Too little for a thread's stack: a thread Qt waits for would never come.
+    if (!limitAddressSpace(1 << 20))
+        return 3;
+    QThread thread;
+    thread.start();
+    thread.wait();
+    return later ? 0 : 4;
 }
 
 bool lay(At at, const QString &path, const QByteArray &bytes)
@@ -332,6 +386,66 @@ private Q_SLOTS:
     // Memory follows the brands, not the separators: the peak of start-up's load stays within
     // a small factor of the file, whatever the file holds, measured by the loading process
     // itself. A catalogue that memory cannot hold is refused, not a crash.
+    // Memory that runs out anywhere, in Qt and the libraries under it too, ends the program with
+    // a message that says so and status 1, at the allocation that failed: never a crash, and
+    // never an unwinding through Qt, which is not safe to unwind through.
+    void runningOutOfMemoryEndsWithAMessage_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<QString>("message"); // empty: the child goes on
+        QTest::addColumn<bool>("crash");      // the signal ends it, as it always would
+        const QString memory = u"shoeshop: there is not enough memory for the program to go on"_s;
+        const QString thread = u"shoeshop: a thread of the program could not be started"_s;
+        QTest::newRow("operator new, in Qt or in the program")
+            << "operator new"_ba << memory << false;
+        QTest::newRow("a Qt container, whose std::bad_alloc nothing catches")
+            << "a Qt container"_ba << memory << false;
+        QTest::newRow("a library's abort, with memory gone")
+            << "an abort with memory gone"_ba << memory << false;
+        QTest::newRow("an abort with memory left is no memory's fault")
+            << "an abort with memory left"_ba << QString() << true;
+        QTest::newRow("the window system's plugin, with no room to load it")
+            << "the window system"_ba << u"shoeshop: cannot open the window: not enough memory"_s
+            << false;
+        // D-Bus's, for the accessibility bridge: Qt waits for it for ever.
+        QTest::newRow("a thread as Qt starts its own")
+            << "a thread as Qt starts"_ba << thread << false;
+        // A painter's helper from Qt's thread pool: Qt does the work itself.
+        QTest::newRow("a thread once Qt's own have started")
+            << "a thread once Qt's own have started"_ba << QString() << false;
+    }
+
+    void runningOutOfMemoryEndsWithAMessage()
+    {
+        QFETCH(QByteArray, how);
+        QFETCH(QString, message);
+        QFETCH(bool, crash);
+        if (UnderAddressSanitizer) // which reserves terabytes and catches the signals itself
+            QSKIP("the sanitizer's allocator and signal handlers stand in the program's place");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(OutOfMemoryChildVariable), QString::fromLatin1(how));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(60000));
+        const QString error = QString::fromUtf8(child.readAllStandardError());
+        if (crash) {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(!error.contains(u"memory"_s), qPrintable(error));
+            return;
+        }
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(error));
+        if (message.isEmpty()) {
+            QVERIFY2(child.exitCode() == 0, qPrintable(error));
+            return;
+        }
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(error.contains(message), qPrintable(error));
+        // What to do follows the cause.
+        QVERIFY2(error.contains(u"Close other programs"_s), qPrintable(error));
+    }
+
     void memoryFollowsTheBrands_data()
     {
         QTest::addColumn<QByteArray>("bytes"); // a sparse file of this many bytes when numeric
@@ -418,6 +532,8 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet(OutOfMemoryChildVariable))
+        return runOutOfMemory(argc, argv, qgetenv(OutOfMemoryChildVariable));
     if (qEnvironmentVariableIsSet(MemoryChildVariable))
         return loadAndReportMemory(argc, argv);
     QApplication app(argc, argv);
