@@ -20,7 +20,9 @@ struct StartUpFailure
 {
     QString error;
     catalogue::Failure kind = catalogue::Failure::Other;
-    QString path; // the catalogue's, as resolved
+    QString path;   // the catalogue's, as resolved
+    QString at;     // where on the way the failure is, for the kinds that name it
+    QString target; // where the link at `at` leads, for a dead link
 };
 
 // Fills the brand list from the catalogue, hides the later steps and starts the clock's timer.
@@ -38,10 +40,13 @@ QPoint windowPlace(QSize size, QRect available);
 // goes away and leaves the window outside every screen that remains.
 void placeWindow(QWidget &window);
 
-// What to do about a failure of this kind: where a catalogue is missing, what one is and how to
-// make one from the sample (`sample`, where one is installed); where it is held, denied, broken
-// or too large, what to see to, and never to copy over a file that is there.
-QString adviceFor(catalogue::Failure kind, const QString &sample);
+// What to do about the failure: its cause as it is, and a remedy that works as written. Where
+// the catalogue cannot be there as things stand (a folder missing, a file or a folder in the
+// way, a link that leads nowhere), the commands that clear the way and copy the sample there
+// (`sample`, where one is installed; run as the administrator where the user may not write);
+// where it is there but held, denied, broken, unreachable or too large, what to see to, and never
+// to copy over it. Every remedy's words are made here, for each system.
+QString adviceFor(const StartUpFailure &failure, const QString &sample);
 
 // `text` with each of `paths` in it kept on one line when a dialog wraps it: a dialog broke a
 // Windows path after its drive's colon and at its spaces.

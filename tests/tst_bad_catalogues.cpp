@@ -4,6 +4,7 @@
 // what start-up and the list make of whole files and of things that are not files.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/start_up.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 #include "unprivileged.h"
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <cstdio>
@@ -103,6 +105,20 @@ bool limitAddressSpace(qint64 more)
     return ::setrlimit(RLIMIT_AS, &address) == 0;
 }
 
+// Lets the process open no file more than it has open: one is opened at the lowest number free,
+// and none below the limit is.
+bool openNoMoreFiles()
+{
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (lowestFree < 0)
+        return false;
+    ::close(lowestFree);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = rlim_t(lowestFree);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 // The child: the program's answer to memory running out installed, as main() installs it, then
 // memory runs out the way `how` names. It returns 0 only where it is to go on.
 int runOutOfMemory(int argc, char *argv[], const QByteArray &how)
@@ -127,6 +143,13 @@ int runOutOfMemory(int argc, char *argv[], const QByteArray &how)
     if (how == "the window system") { // no room for its plugin
         const WindowSystemStart windowSystemStart;
         if (!limitAddressSpace(0))
+            return 3;
+        QApplication app(argc, argv);
+        return 0;
+    }
+    if (how == "the window system without files") { // its plugin cannot be opened
+        const WindowSystemStart windowSystemStart;
+        if (!openNoMoreFiles())
             return 3;
         QApplication app(argc, argv);
         return 0;
@@ -215,7 +238,98 @@ Loaded loadWatched(MainWindow &window, const QString &path)
 
 } // namespace
 
+namespace {
+
+// What stands at and on the way to the catalogue's place, VBFiles/VProg1/Shoes.Txt under a
+// temporary folder, for a row of the causes and remedies.
+enum class Scene {
+    NoCatalogue,      // its folder is there
+    NoFolders,        // no VBFiles
+    NoInnerFolder,    // VBFiles, but no VProg1
+    FileForAFolder,   // VProg1 a file
+    FolderForTheFile, // Shoes.Txt a folder
+    Pipe,             // Shoes.Txt a named pipe
+    DeadLink,         // Shoes.Txt a link to nothing
+    DeadFolderLink,   // VBFiles a link to a share's folder that is not there
+    LinkLoop,         // Shoes.Txt a link to itself
+    FolderLinkLoop,   // VProg1 a link to itself
+    LongLink,         // Shoes.Txt a link to a path longer than the system takes
+    TooManyFiles,     // the catalogue there, and no file more may be opened
+    Unreadable,       // the catalogue there, and the user may not read it
+    TooLarge,         // a catalogue of a byte more than one holds
+    Ambiguous,        // shoes.txt and SHOES.TXT
+    ReadOnlyFolder,   // VBFiles, but no VProg1, and the user may not write in VBFiles
+};
+
+const QString Place = u"VBFiles/VProg1/Shoes.Txt"_s;
+const QByteArray Brands = "ADIDAS\r\nNIKE\r\n"_ba;
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
+}
+
+bool lay(Scene scene, const QDir &root)
+{
+    const QString place = root.filePath(Place);
+    const QString folder = root.filePath(u"VBFiles/VProg1"_s);
+    switch (scene) {
+    case Scene::NoCatalogue:
+        return root.mkpath(folder);
+    case Scene::NoFolders:
+        return true;
+    case Scene::NoInnerFolder:
+        return root.mkpath(u"VBFiles"_s);
+    case Scene::FileForAFolder:
+        return write(folder, Brands);
+    case Scene::FolderForTheFile:
+        return root.mkpath(place);
+    case Scene::Pipe:
+        return root.mkpath(folder) && ::mkfifo(QFile::encodeName(place).constData(), 0644) == 0;
+    case Scene::DeadLink:
+        return root.mkpath(folder) && QFile::link(root.filePath(u"gone.txt"_s), place);
+    case Scene::DeadFolderLink:
+        return QFile::link(root.filePath(u"share/VBFiles"_s), root.filePath(u"VBFiles"_s));
+    case Scene::LinkLoop:
+        return root.mkpath(folder) && QFile::link(place, place);
+    case Scene::FolderLinkLoop:
+        return root.mkpath(u"VBFiles"_s) && QFile::link(folder, folder);
+    case Scene::LongLink:
+        return root.mkpath(folder) && QFile::link(u"/"_s + QString(300, u'x'), place);
+    case Scene::TooManyFiles:
+    case Scene::Unreadable:
+        return write(place, Brands) && (scene != Scene::Unreadable ||
+                                        ::chmod(QFile::encodeName(place).constData(), 0) == 0);
+    case Scene::TooLarge:
+        return write(place, QByteArray(catalogue::MaxBytes + 1, 'N'));
+    case Scene::ReadOnlyFolder:
+        return root.mkpath(u"VBFiles"_s) &&
+               ::chmod(QFile::encodeName(root.filePath(u"VBFiles"_s)).constData(), 0555) == 0;
+    case Scene::Ambiguous:
+        return write(root.filePath(u"VBFiles/VProg1/shoes.txt"_s), Brands) &&
+               write(root.filePath(u"VBFiles/VProg1/SHOES.TXT"_s), Brands);
+    }
+    return false;
+}
+
+// Start-up's load with no file more to be opened than the process has open.
+std::optional<StartUpFailure> loadWithNoFileToSpare(MainWindow &window)
+{
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    if (!openNoMoreFiles())
+        return std::nullopt;
+    auto failure = window.load();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    return failure;
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(At)
+Q_DECLARE_METATYPE(Scene)
 
 class TestBadCatalogues : public QObject
 {
@@ -350,6 +464,118 @@ private Q_SLOTS:
         list->viewport()->repaint();
     }
 
+    // Each way start-up can fail on a catalogue gets its true cause, and a remedy that works: the
+    // commands the advice gives, run as written, leave a catalogue that is read. The folders
+    // named are the ones on disk; a remedy never copies over what is there.
+    void everyFailureHasATrueCauseAndARemedyThatWorks_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<int>("kind");         // catalogue::Failure
+        QTest::addColumn<QStringList>("says"); // {root}: the temporary folder
+        QTest::addColumn<QStringList>("never");
+        QTest::addColumn<bool>("runs"); // its commands, run, let the catalogue be read
+        using enum catalogue::Failure;
+        const QString place = u"{root}/"_s + Place;
+        const QString copy = u"cp {sample} "_s + place;
+        const QStringList endless{u"could not be read to its end"_s};
+        const auto row = [](const char *name, Scene scene, catalogue::Failure kind,
+                            const QStringList &says, const QStringList &never = {},
+                            bool runs = true) {
+            QTest::newRow(name) << scene << int(kind) << says << never << runs;
+        };
+        row("no catalogue yet", Scene::NoCatalogue, Missing,
+            {u"There is no catalogue at "_s + place, u"plain text file"_s, copy});
+        row("no folders", Scene::NoFolders, NoFolder,
+            {u"There is no folder {root}/VBFiles."_s, u"mkdir -p {root}/VBFiles/VProg1"_s, copy});
+        row("no inner folder", Scene::NoInnerFolder, NoFolder,
+            {u"There is no folder {root}/VBFiles/VProg1."_s});
+        // The folders and the file are then the administrator's to make.
+        row("no inner folder, where the user may not make it", Scene::ReadOnlyFolder, NoFolder,
+            {u"sudo mkdir -p {root}/VBFiles/VProg1"_s, u"sudo "_s + copy, u"sudoedit "_s + place},
+            {}, false);
+        row("a file where a folder should be", Scene::FileForAFolder, NotAFolder,
+            {u"{root}/VBFiles/VProg1 is a file, where a folder should be"_s,
+             u"mv {root}/VBFiles/VProg1 {root}/VBFiles/VProg1.old"_s});
+        row("a folder where the file should be", Scene::FolderForTheFile, NotAFile,
+            {place + u" is a folder"_s}, {u"Put that file at"_s});
+        row("a named pipe where the file should be", Scene::Pipe, NotAFile,
+            {place + u" is not a file"_s, u"rm "_s + place});
+        row("the file a link to nothing", Scene::DeadLink, DeadLink,
+            {place + u" is a link to {root}/gone.txt, which is not there"_s});
+        row("a folder a link to a share that is not there", Scene::DeadFolderLink, DeadLink,
+            {u"{root}/VBFiles is a link to {root}/share/VBFiles, which is not there"_s,
+             u"connect it"_s});
+        row("the file a link to itself", Scene::LinkLoop, LinkLoop,
+            {u"lead round in a loop, from "_s + place});
+        row("a folder a link to itself", Scene::FolderLinkLoop, LinkLoop,
+            {u"lead round in a loop, from {root}/VBFiles/VProg1 on"_s});
+        row("a link to a path too long", Scene::LongLink, NameTooLong,
+            {u"longer than this system allows"_s});
+        row("no file more may be opened", Scene::TooManyFiles, TooManyFiles,
+            {u"as many files open as it may"_s, u"ulimit -n"_s}, {u"copy"_s, u"cp "_s}, false);
+        row("the user may not read it", Scene::Unreadable, Denied,
+            {u"may not read"_s, u"must let you read"_s}, {u"copy"_s, u"cp "_s}, false);
+        row("a byte more than a catalogue holds", Scene::TooLarge, TooLarge,
+            {u"may not be the brand catalogue"_s}, {u"copy"_s, u"cp "_s}, false);
+        row("two names that differ only in case", Scene::Ambiguous, Ambiguous,
+            {u"rename the others"_s}, {u"copy"_s, u"cp "_s}, false);
+    }
+
+    void everyFailureHasATrueCauseAndARemedyThatWorks()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(int, kind);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, never);
+        QFETCH(bool, runs);
+        if ((scene == Scene::Unreadable || scene == Scene::ReadOnlyFolder) && test::isPrivileged())
+            return test::runRowAsNobody();
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDir root(dir.path());
+        const QString sample = root.filePath(u"sample/Shoes.Txt"_s);
+        QVERIFY(write(sample, Brands));
+        QVERIFY(lay(scene, root));
+        const QString place = root.filePath(Place);
+
+        MainWindow window(place);
+        const auto failure =
+            scene == Scene::TooManyFiles ? loadWithNoFileToSpare(window) : window.load();
+        QVERIFY(failure.has_value());
+        QCOMPARE(int(failure->kind), kind);
+        const QString advice = adviceFor(*failure, sample);
+        for (QString words : std::as_const(says)) {
+            words.replace(u"{root}"_s, root.path()).replace(u"{sample}"_s, sample);
+            QVERIFY2(advice.contains(words), qPrintable(words + u" is not in: "_s + advice));
+        }
+        for (const QString &words : std::as_const(never))
+            QVERIFY2(!advice.contains(words), qPrintable(advice));
+        if (!runs)
+            return;
+
+        // The commands, each on a line of its own, as a person would paste them.
+        QStringList commands;
+        for (const QString &line : advice.split(u'\n')) {
+            if (line.startsWith(u"    "))
+                commands << line.trimmed();
+        }
+        QVERIFY2(!commands.isEmpty(), qPrintable(advice));
+        for (const QString &command : std::as_const(commands)) {
+            QProcess shell;
+            shell.setWorkingDirectory(root.path());
+            shell.start(u"/bin/sh"_s, {u"-c"_s, command});
+            QVERIFY(shell.waitForFinished(20000));
+            QVERIFY2(
+                shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
+                qPrintable(command + u": "_s + QString::fromUtf8(shell.readAllStandardError())));
+        }
+        MainWindow again(place);
+        const auto after = again.load();
+        QVERIFY2(!after, qPrintable(after ? after->error : QString()));
+        QCOMPARE(again.controls().lstBrands->count(), 2);
+    }
+
     // A file appended to while it is read is read as it was when opened: the read ends, with the
     // brands the file held then. The appends come between the parts of start-up's reader, at each
     // part it reports; a reader that went on to the end would find more brands than a catalogue
@@ -407,6 +633,9 @@ private Q_SLOTS:
         QTest::newRow("the window system's plugin, with no room to load it")
             << "the window system"_ba << u"shoeshop: cannot open the window: not enough memory"_s
             << false;
+        QTest::newRow("the window system's plugin, with no file left to open it")
+            << "the window system without files"_ba
+            << u"shoeshop: cannot open the window: too many files are open"_s << false;
         // D-Bus's, for the accessibility bridge: Qt waits for it for ever.
         QTest::newRow("a thread as Qt starts its own")
             << "a thread as Qt starts"_ba << thread << false;
@@ -444,6 +673,50 @@ private Q_SLOTS:
         QVERIFY2(error.contains(message), qPrintable(error));
         // What to do follows the cause.
         QVERIFY2(error.contains(u"Close other programs"_s), qPrintable(error));
+        QVERIFY2(!error.contains(u"platform plugin"_s), qPrintable(error));
+    }
+
+    // Too few files allowed open for Qt to start at all: the program says so, and how to raise
+    // the limit, before Qt fails on it in ways that blame a missing platform plugin or end with
+    // a trap in GLib.
+    void tooFewFilesAreToldBeforeQtStarts_data()
+    {
+        QTest::addColumn<int>("free"); // files the program may open beyond those it is given
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("one, as under ulimit -n 4") << 1 << false;
+        QTest::newRow("four, as under ulimit -n 7") << 4 << false;
+        QTest::newRow("as many as a shell allows") << 1000 << true;
+    }
+
+    void tooFewFilesAreToldBeforeQtStarts()
+    {
+        QFETCH(int, free);
+        QFETCH(bool, starts);
+        QProcess program;
+        // Counted among the numbers the program finds free: what the test was handed and passes
+        // on stays open, what closes as the program starts does not count.
+        program.setChildProcessModifier([free] {
+            int limit = 0;
+            for (int left = free; left > 0; ++limit) {
+                const int flags = ::fcntl(limit, F_GETFD);
+                if (flags < 0 || (flags & FD_CLOEXEC))
+                    --left;
+            }
+            const rlimit files{rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
+        // With a display named that cannot be reached: a program that starts gets that far.
+        program.start(QStringLiteral(SHOESHOP_BINARY),
+                      {u"-platform"_s, u"xcb"_s, u"-display"_s, u":65000"_s});
+        QVERIFY(program.waitForFinished(30000));
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 1, qPrintable(error));
+        QVERIFY2(error.contains(u"too few files open at once"_s) != starts, qPrintable(error));
+        if (!starts) {
+            QVERIFY2(error.contains(u"(ulimit -n), and it needs"_s), qPrintable(error));
+            QVERIFY2(!error.contains(u"plugin"_s), qPrintable(error));
+        }
     }
 
     void memoryFollowsTheBrands_data()
@@ -466,7 +739,8 @@ private Q_SLOTS:
             // 16 MiB more: room for the reading thread's stack and the unshown progress window
             // (9 MiB is), not for the file's bytes and its brand's text as well.
             QTest::newRow("a catalogue at the limit, larger than the memory left (ulimit -v)")
-                << QByteArray::number(size) << 0 << 16 << u"too large to read (10240000 bytes)"_s;
+                << QByteArray::number(size) << 0 << 16
+                << u"not enough memory to read it (10240000 bytes)"_s;
         if (!UnderAddressSanitizer)
             // Too little for the reading thread's stack: the catalogue is read all the same.
             QTest::newRow("no room for the reading thread (ulimit -v)")

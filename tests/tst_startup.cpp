@@ -65,6 +65,9 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(u" & edit it."_s));
     }
 
+    // The kinds of failure no file laid out here can show (tst_bad_catalogues runs the rest, and
+    // their remedies): each is told as it is, and where the catalogue is there, never to be
+    // copied over.
     void adviceFitsTheFailure_data()
     {
         using enum catalogue::Failure;
@@ -73,12 +76,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("says");
         QTest::addColumn<QStringList>("never");
         const QString sample = u"/usr/share/doc/shoeshop/examples/Shoes.Txt"_s;
-        const QStringList copy{u"copy"_s, u"Make one"_s};
-        QTest::newRow("missing, a sample installed")
-            << int(Missing) << sample << QStringList{u"plain text file"_s, u"copy "_s + sample}
-            << QStringList{};
-        QTest::newRow("missing, no sample")
-            << int(Missing) << QString() << QStringList{u"Make one at"_s} << QStringList{};
+        const QStringList copy{u"copy"_s, u"cp "_s, u"Make it"_s};
+        QTest::newRow("missing, no sample installed")
+            << int(Missing) << QString()
+            << QStringList{u"plain text file"_s, u"Make it there with a text editor"_s}
+            << QStringList{u"sample"_s};
         QTest::newRow("no right to read it")
             << int(Denied) << sample << QStringList{u"may not read"_s, u"must let you read"_s}
             << copy;
@@ -87,12 +89,25 @@ private Q_SLOTS:
             << QStringList{u"Another program has the catalogue open"_s, u"Close"_s,
                            u"start the program again"_s}
             << copy;
+        // A share that went before the start gave nothing: it was not read part way.
+        QTest::newRow("its share or disk does not answer")
+            << int(Unreachable) << sample
+            << QStringList{u"does not answer"_s, u"connection to the share"_s}
+            << copy + QStringList{u"could not be read to its end"_s};
         QTest::newRow("a read failed part way")
             << int(Broken) << sample
             << QStringList{u"could not be read to its end"_s, u"connection"_s, u"disk"_s} << copy;
         QTest::newRow("too large or too many brands")
             << int(TooLarge) << sample
             << QStringList{u"10,000 brands"_s, u"may not be the brand catalogue"_s} << copy;
+        // A catalogue that memory could not hold is no sign that it is not one.
+        QTest::newRow("memory ran out")
+            << int(OutOfMemory) << sample
+            << QStringList{u"not enough memory"_s, u"Close other programs"_s}
+            << copy + QStringList{u"too large"_s, u"may not be the brand catalogue"_s};
+        QTest::newRow("as many files open as may be")
+            << int(TooManyFiles) << sample
+            << QStringList{u"as many files open as it may"_s, u"ulimit -n"_s} << copy;
         QTest::newRow("several names match")
             << int(Ambiguous) << sample << QStringList{u"rename the others"_s} << copy;
     }
@@ -103,7 +118,12 @@ private Q_SLOTS:
         QFETCH(QString, sample);
         QFETCH(QStringList, says);
         QFETCH(QStringList, never);
-        const QString advice = adviceFor(catalogue::Failure(kind), sample);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        StartUpFailure failure;
+        failure.kind = catalogue::Failure(kind);
+        failure.path = dir.filePath(u"Shoes.Txt"_s);
+        const QString advice = adviceFor(failure, sample);
         for (const QString &words : says)
             QVERIFY2(advice.contains(words), qPrintable(advice));
         for (const QString &words : never)
