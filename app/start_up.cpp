@@ -5,10 +5,15 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
@@ -17,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 using namespace Qt::StringLiterals;
@@ -68,12 +74,135 @@ void tellStartUpFailure(const QString &error, const QString &advice, const QStri
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen"_s || platform == u"minimal"_s)
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Shoe Shop"),
-                    withUnbrokenPaths(error, paths), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    if (!advice.isEmpty())
-        box.setInformativeText(withUnbrokenPaths(advice, paths));
-    box.exec();
+    startUpDialog(error, advice, paths)->exec();
+}
+
+// The start-up dialog: a message box that shows its texts with their paths broken only after a
+// separator, and gives them to assistive tools and to a copy as they are written.
+class StartUpDialog : public QMessageBox
+{
+public:
+    StartUpDialog(const QString &error, const QString &advice, const QStringList &paths)
+        : QMessageBox(QMessageBox::Critical, QStringLiteral("Shoe Shop"), QString(),
+                      QMessageBox::Ok),
+          error_(shownWithPaths(error, paths)), advice_(shownWithPaths(advice, paths))
+    {
+        setObjectName(u"startUpFailure"_s);
+        setTextFormat(Qt::PlainText);
+        setText(error_.text);
+        if (!advice.isEmpty())
+            setInformativeText(advice_.text);
+        for (QLabel *label : findChildren<QLabel *>()) {
+            if (const ShownText *shown = shownIn(label)) {
+                label->setAccessibleName(shown->original);
+                label->installEventFilter(this);
+            }
+        }
+        installEventFilter(this);
+        // Where a label's own copy (its menu's, or the selection X11 keeps as it is made) takes
+        // what it shows, the plain text takes its place.
+        for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+            connect(
+                QGuiApplication::clipboard(), &QClipboard::changed, this,
+                [this, mode](QClipboard::Mode changed) {
+                    if (changed == mode)
+                        copyPlainly(mode);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    QString plainError() const { return error_.original; }
+    QString plainAdvice() const { return advice_.original; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+            // Qt's own copies what the labels show, and on Windows only.
+            QString copied = selectedPlainly();
+            if (copied.isEmpty())
+                copied = error_.original +
+                         (advice_.original.isEmpty() ? QString() : u"\n\n"_s + advice_.original);
+            QGuiApplication::clipboard()->setText(copied);
+            return true;
+        }
+        return QMessageBox::eventFilter(watched, event);
+    }
+
+private:
+    const ShownText *shownIn(const QLabel *label) const
+    {
+        if (label->text().isEmpty())
+            return nullptr;
+        if (label->text() == error_.text)
+            return &error_;
+        if (label->text() == advice_.text)
+            return &advice_;
+        return nullptr;
+    }
+
+    // The plain text of what is selected in a label, or nothing.
+    QString selectedPlainly() const
+    {
+        for (const QLabel *label : findChildren<QLabel *>()) {
+            const ShownText *shown = shownIn(label);
+            if (shown && label->hasSelectedText())
+                return shown->plain(label->selectionStart(), label->selectedText().size());
+        }
+        return {};
+    }
+
+    void copyPlainly(QClipboard::Mode mode)
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        const QString plain = selectedPlainly();
+        const QString text = clipboard->text(mode);
+        if (!plain.isEmpty() && text != plain && plainOfCopy(text) == plain)
+            clipboard->setText(plain, mode);
+    }
+
+    // What a label's copy makes of the shown text it took, as plain text: Qt makes its
+    // no-break spaces spaces, and keeps the word joiners and break opportunities.
+    static QString plainOfCopy(QString text)
+    {
+        return text.remove(WordJoiner).remove(BreakOpportunity).replace(QChar::Nbsp, u' ');
+    }
+
+    ShownText error_;
+    ShownText advice_;
+};
+
+// Assistive tools read the dialog's texts as they are written, not as they are shown: Qt's own
+// interface gives the message box's texts as its labels show them.
+class AccessibleStartUpDialog : public QAccessibleWidget
+{
+public:
+    explicit AccessibleStartUpDialog(StartUpDialog *dialog)
+        : QAccessibleWidget(dialog, QAccessible::AlertMessage)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *dialog = static_cast<const StartUpDialog *>(widget());
+        switch (t) {
+        case QAccessible::Value:
+            return dialog->plainError();
+        case QAccessible::Help:
+            return dialog->plainAdvice();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *startUpDialogFactory(const QString &, QObject *object)
+{
+    if (auto *dialog = dynamic_cast<StartUpDialog *>(object))
+        return new AccessibleStartUpDialog(dialog);
+    return nullptr;
 }
 
 } // namespace
@@ -407,23 +536,73 @@ QString adviceFor(const StartUpFailure &failure, const QString &sample)
     return whatItIs;
 }
 
-QString withUnbrokenPaths(const QString &text, const QStringList &paths)
+ShownText shownWithPaths(const QString &text, const QStringList &paths)
 {
-    QString result = text;
+    // Which characters are a path's, the longest path first where one holds another.
+    std::vector<qsizetype> pathEnd(std::size_t(text.size()), -1); // at a path's first character
+    std::vector<bool> inPath(std::size_t(text.size()), false);
+    QStringList natives;
     for (const QString &path : paths) {
-        const QString native = QDir::toNativeSeparators(path);
-        if (native.isEmpty())
-            continue;
-        // A word joiner between every two characters and no-break spaces: no line ends inside.
-        QString joined;
-        for (const QChar c : native) {
-            if (!joined.isEmpty())
-                joined += QChar(0x2060);
-            joined += c == u' ' ? QChar(QChar::Nbsp) : c;
-        }
-        result.replace(native, joined);
+        if (!path.isEmpty())
+            natives << QDir::toNativeSeparators(path);
     }
-    return result;
+    std::sort(natives.begin(), natives.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &native : std::as_const(natives)) {
+        for (qsizetype at = text.indexOf(native); at >= 0; at = text.indexOf(native, at + 1)) {
+            const auto first = std::size_t(at), last = std::size_t(at + native.size());
+            if (std::any_of(inPath.begin() + qsizetype(first), inPath.begin() + qsizetype(last),
+                            [](bool taken) { return taken; }))
+                continue;
+            std::fill(inPath.begin() + qsizetype(first), inPath.begin() + qsizetype(last), true);
+            pathEnd[first] = at + native.size();
+        }
+    }
+
+    ShownText shown;
+    shown.original = text;
+    shown.text.reserve(text.size() * 2);
+    const auto isSeparator = [](QChar c) { return c == u'/' || c == u'\\'; };
+    qsizetype start = 0, end = -1; // the path the character is in
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (pathEnd[std::size_t(i)] >= 0) {
+            start = i;
+            end = pathEnd[std::size_t(i)];
+        }
+        const QChar c = text[i];
+        const bool path = i < end;
+        shown.text += path && c == u' ' ? QChar(QChar::Nbsp) : c;
+        shown.added.push_back(false);
+        if (!path || i + 1 >= end)
+            continue;
+        // A line may end after a separator that ends a name: not after the root, a drive's
+        // colon or the first of the two that start a share.
+        const bool mayBreak = isSeparator(c) && i > start && !isSeparator(text[i - 1]);
+        shown.text += mayBreak ? BreakOpportunity : WordJoiner;
+        shown.added.push_back(true);
+    }
+    return shown;
+}
+
+QString ShownText::plain(qsizetype from, qsizetype length) const
+{
+    const auto plainAt = [this](qsizetype at) {
+        const auto stop = added.begin() + std::min(at, qsizetype(added.size()));
+        return at - std::count(added.begin(), stop, true);
+    };
+    const qsizetype first = plainAt(from);
+    return original.mid(first, plainAt(from + length) - first);
+}
+
+std::unique_ptr<QMessageBox> startUpDialog(const QString &error, const QString &advice,
+                                           const QStringList &paths)
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(startUpDialogFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    return std::make_unique<StartUpDialog>(error, advice, paths);
 }
 
 void reportStartUpFailure(const StartUpFailure &failure)

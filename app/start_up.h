@@ -10,7 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+class QMessageBox;
 
 namespace shoeshop {
 
@@ -48,12 +52,35 @@ void placeWindow(QWidget &window);
 // to copy over it. Every remedy's words are made here, for each system.
 QString adviceFor(const StartUpFailure &failure, const QString &sample);
 
-// `text` with each of `paths` in it kept on one line when a dialog wraps it: a dialog broke a
-// Windows path after its drive's colon and at its spaces.
-QString withUnbrokenPaths(const QString &text, const QStringList &paths);
+// Put between two characters of a path where a line may end there, and where it may not.
+inline constexpr QChar BreakOpportunity{0x200B}; // zero width space
+inline constexpr QChar WordJoiner{0x2060};
 
-// Writes the error and its advice to standard error, and shows them in a modal message box where
-// there is a screen to show it on, the paths in them unbroken across lines.
+// A text as a dialog lays it out, and the text as it is written.
+struct ShownText
+{
+    QString text;            // as shown
+    std::vector<bool> added; // for each character shown, whether it was put in to lay it out
+    QString original;        // as written
+
+    // The text as written of `length` characters shown from `from` on.
+    QString plain(qsizetype from, qsizetype length) const;
+};
+
+// `text` as a dialog shows it, with each of `paths` in it broken across lines only after a
+// separator that ends a name (a word joiner between its other characters, its spaces no-break
+// ones): a dialog broke a Windows path after its drive's colon and at its spaces, and a path
+// kept whole on one line was cut at the dialog's edge.
+ShownText shownWithPaths(const QString &text, const QStringList &paths);
+
+// The dialog that ends a failed start-up, the error above its advice, the paths in them shown by
+// shownWithPaths(): assistive tools read, and Ctrl+C or a label's copy takes, the texts as they
+// are written. Ctrl+C with nothing selected copies the error and the advice.
+std::unique_ptr<QMessageBox> startUpDialog(const QString &error, const QString &advice,
+                                           const QStringList &paths);
+
+// Writes the error and its advice to standard error, and shows them in startUpDialog() where
+// there is a screen to show it on.
 void reportStartUpFailure(const StartUpFailure &failure);
 
 } // namespace shoeshop
