@@ -493,7 +493,8 @@ QString adviceFor(const StartUpFailure &failure, const QString &sample)
                    u" is a folder, where the catalogue file should be (the catalogue may be in "
                    "it). "_s +
                    putTheCatalogueThere(path, sample, u"move that folder aside"_s,
-                                        command(moveAside(path)));
+                                        command(moveAside(path))) +
+                   u'\n' + whatItIs;
         return where + u" is not a file, but a device, a pipe or a socket. "_s +
                putTheCatalogueThere(path, sample, u"remove it"_s, command(remove(path)));
     case Denied:
