@@ -61,8 +61,12 @@ std::unique_ptr<QDialog> makeProgressWindow(const QString &path, QProgressBar *&
     bar->setAccessibleName(u"Bytes read"_s);
     bar->setMinimumWidth(file->fontMetrics().averageCharWidth() * 40);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    // Not the dialog's default button: Enter, pressed to go on, must not end the program.
-    buttons->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
+    // Neither the dialog's default button nor one that takes the focus: Enter or Space, pressed
+    // to go on while the catalogue is read, must not end the program. Esc, a click on it or
+    // closing the window does.
+    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setAutoDefault(false);
+    cancel->setFocusPolicy(Qt::NoFocus);
     auto *layout = new QVBoxLayout(window.get());
     layout->addWidget(file);
     layout->addWidget(bar);

@@ -14,9 +14,9 @@ namespace shoeshop {
 // How long a read goes on before its window shows: a quick read shows nothing.
 constexpr std::chrono::milliseconds ProgressShowsAfter{1000};
 
-// As catalogue::readBytes(path). Cancel, Esc or closing the window (not Enter) ends the program at
-// once with status 1 and the reason on standard error: a hung read may never return, so it is not
-// waited for.
+// As catalogue::readBytes(path). Esc, a click on Cancel or closing the window (not Enter, nor
+// Space) ends the program at once with status 1 and the reason on standard error: a hung read may
+// never return, so it is not waited for.
 catalogue::BytesRead readShowingProgress(const QString &path);
 
 } // namespace shoeshop

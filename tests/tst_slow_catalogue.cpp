@@ -250,18 +250,23 @@ private Q_SLOTS:
     // The real program with its catalogue on a hung share: the progress window shows, Cancel (or
     // Esc) ends the program with status 1 and the reason, and the main window never opens.
     // Enter, pressed to go on, is no Cancel: the read goes on until Esc.
+    // Esc or a click on Cancel ends a hung read; a key pressed to go on (Enter, keypad Enter,
+    // Space) leaves it reading, and Esc then ends it.
     void cancelEndsAHungRead_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::newRow("Cancel, by the keyboard") << u"space"_s;
-        QTest::newRow("Esc") << u"Escape"_s;
-        QTest::newRow("Enter, then Esc") << u"Return"_s;
-        QTest::newRow("keypad Enter, then Esc") << u"KP_Enter"_s;
+        QTest::addColumn<QString>("key"); // empty: a click on Cancel
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("Esc") << u"Escape"_s << true;
+        QTest::newRow("a click on Cancel") << QString() << true;
+        QTest::newRow("Enter, then Esc") << u"Return"_s << false;
+        QTest::newRow("keypad Enter, then Esc") << u"KP_Enter"_s << false;
+        QTest::newRow("Space, then Esc") << u"space"_s << false;
     }
 
     void cancelEndsAHungRead()
     {
         QFETCH(QString, key);
+        QFETCH(bool, ends);
 
         const SlowShare share("ADIDAS\r\nASICS\r\n", u"hang"_s);
         if (!share.whyNot().isEmpty())
@@ -286,11 +291,30 @@ private Q_SLOTS:
         QVERIFY2(!progress.isEmpty(), program.readAllStandardError().constData());
         QVERIFY(windowTitled(display, layout::WindowCaption.toString()).isEmpty());
 
-        display.xdotool({u"windowfocus"_s, u"--sync"_s, QString::fromLatin1(progress)});
-        display.xdotool({u"key"_s, u"--window"_s, QString::fromLatin1(progress), key});
-        if (key.endsWith(u"Enter") || key == u"Return") {
-            QVERIFY2(!program.waitForFinished(1500), "Enter ended the read");
-            display.xdotool({u"key"_s, u"--window"_s, QString::fromLatin1(progress), u"Escape"_s});
+        const QString window = QString::fromLatin1(progress);
+        display.xdotool({u"windowfocus"_s, u"--sync"_s, window});
+        if (key.isEmpty()) {
+            // Cancel lies at the window's bottom right, as the button box lays it out.
+            const QList<QByteArray> size =
+                display.xdotool({u"getwindowgeometry"_s, u"--shell"_s, window})
+                    .value_or(QByteArray())
+                    .split('\n');
+            const auto value = [&](const QByteArray &name) {
+                for (const QByteArray &line : size) {
+                    if (line.startsWith(name + '='))
+                        return line.mid(name.size() + 1).toInt();
+                }
+                return 0;
+            };
+            display.xdotool({u"mousemove"_s, u"--window"_s, window,
+                             QString::number(value("WIDTH") - 50),
+                             QString::number(value("HEIGHT") - 24), u"click"_s, u"1"_s});
+        } else {
+            display.xdotool({u"key"_s, u"--window"_s, window, key});
+        }
+        if (!ends) {
+            QVERIFY2(!program.waitForFinished(1500), qPrintable(key + u" ended the read"_s));
+            display.xdotool({u"key"_s, u"--window"_s, window, u"Escape"_s});
         }
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
