@@ -215,10 +215,16 @@ void prepareApplication(QApplication &app)
     QFont::insertSubstitutions(layout::FontFace.toString(),
                                {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});
     QAccessible::installFactory(accessibleWindowFactory);
-    // The title bar's size only: every image added here is decoded before the first paint, and
-    // desktops take the large icon from the installed theme.
-    // From a pixmap: an icon made from a file name first asks every icon engine plugin about it.
-    app.setWindowIcon(QIcon(QPixmap(u":/shoeshop/shoeshop-32.png"_s)));
+    // The sizes drawn for the window's icon, so that no title bar, task bar or task switcher
+    // blows a small one up (xfwm4's Alt+Tab showed the 32 at 48, soft; Windows at 200 % takes
+    // the 64). X wants every size decoded for the window's icon property, some 1.8 M
+    // instructions more than the 32 alone (2 % of start-up); Qt 6.8 decodes a file added with
+    // its size only when that size is asked for, Qt 6.4 as it is added. The first comes from a
+    // pixmap: an icon made from a file name first asks every icon engine plugin about it.
+    QIcon icon(QPixmap(u":/shoeshop/shoeshop-32.png"_s));
+    for (const int size : {16, 24, 48, 64})
+        icon.addFile(u":/shoeshop/shoeshop-%1.png"_s.arg(size), QSize(size, size));
+    app.setWindowIcon(icon);
 }
 
 WindowSystemStart::WindowSystemStart()

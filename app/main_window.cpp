@@ -5,6 +5,7 @@
 #include "order/checkout.h"
 #include "order/order_steps.h"
 #include "order/reset_exit.h"
+#include "window/accessibility.h"
 #include "window/choice_button.h"
 #include "window/layout.h"
 #include "window/notification.h"
@@ -232,8 +233,7 @@ void MainWindow::build()
     handle(c.Image1, u"Image1");
     handle(c.Timer1, u"Timer1");
 
-    // A screen reader finds no label for a list beside it: the list says its prompt.
-    c.lstBrands->setAccessibleName(c.lblBrand->caption());
+    describeForAssistiveTools(c);
 
     // The Tab key follows the tab positions; frames and labels hold positions but take no focus.
     std::vector<const layout::ControlSpec *> byTab;

@@ -756,6 +756,68 @@ private Q_SLOTS:
         QCOMPARE(markContrast(), 1.0);
     }
 
+    // A choice the keyboard moved the focus to shows a mark at 3:1 or more on the panel, under
+    // every palette; a click alone shows none, as Fusion decides.
+    void aChoiceShowsTheKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<Theme>("theme");
+        for (const Theme theme : {Theme::Light, Theme::Dark, Theme::HighContrast, Theme::Darker}) {
+            for (const char *choice : {"optSize[1]", "chkAdult[3]", "optAmount[4]"}) {
+                QTest::addRow("%s%s", qPrintable(prefixOf(theme)), choice)
+                    << QString::fromLatin1(choice) << theme;
+            }
+        }
+    }
+
+    void aChoiceShowsTheKeyboardFocus()
+    {
+        QFETCH(QString, choice);
+        QFETCH(Theme, theme);
+
+        const DesktopPalette palette(theme);
+        const auto window = windowAfter({u"brand 2"_s, u"ADULTS"_s, u"style 1"_s, u"quantity 3"_s});
+        QVERIFY(window);
+        auto *button = window->findChild<QAbstractButton *>(choice);
+        QVERIFY(button);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool radio = qobject_cast<QRadioButton *>(button);
+        const QRect mark = button->style()
+                               ->subElementRect(radio ? QStyle::SE_RadioButtonFocusRect
+                                                      : QStyle::SE_CheckBoxFocusRect,
+                                                &option, button)
+                               .translated(button->mapTo(window.get(), QPoint()));
+        // The most a pixel down the mark's left side, between the box and the caption, stands
+        // out against the panel.
+        const auto markContrast = [&] {
+            const QImage image = grab(*window);
+            const qreal scale = image.devicePixelRatio();
+            const QColor panel = button->parentWidget()->palette().color(QPalette::Window);
+            double most = 1;
+            for (int x = qRound(mark.left() * scale);
+                 x < qRound((mark.left() + WindowStyle::FocusMarkWidth) * scale); ++x) {
+                for (int y = qRound((mark.top() + 2) * scale);
+                     y < qRound((mark.bottom() - 2) * scale); ++y)
+                    most = std::max(most, contrastRatio(image.pixelColor(x, y), panel));
+            }
+            return most;
+        };
+        button->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(50);
+        QCOMPARE(markContrast(), 1.0);
+        // Tab, as a person presses it, round the window until the focus is back there.
+        int presses = 0;
+        do
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        while (!button->hasFocus() && ++presses < 40);
+        QVERIFY(button->hasFocus());
+        QTest::qWait(50);
+        const double ratio = markContrast();
+        QVERIFY2(ratio >= 3, qPrintable(u"the focus mark stands out %1:1"_s.arg(ratio, 0, 'f', 2)));
+    }
+
     // Every option button and check box shows its box's edge at 3:1 or more against the panel
     // around it, checked or not, under either palette: on light grey a thin grey ring, on dark
     // grey a dark square, hid that CHILDREN or WALKING are choices at all.

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +240,27 @@ private Q_SLOTS:
         const QRect screen = w->screen()->availableGeometry();
         QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(w->geometry().center().y() - screen.center().y()) <= 1);
+    }
+
+    // The window's icon is drawn at each size a title bar, task bar or task switcher asks for,
+    // not one size scaled up or down.
+    void windowIconHasEachDrawnSize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 24, 32, 48, 64})
+            QTest::addRow("%d px", size) << size;
+    }
+
+    void windowIconHasEachDrawnSize()
+    {
+        QFETCH(int, size);
+        const QIcon icon = qApp->windowIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        const QImage drawn(u":/shoeshop/shoeshop-%1.png"_s.arg(size));
+        QVERIFY(!drawn.isNull());
+        const QImage given = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(given.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void resizingMovesNoControl()

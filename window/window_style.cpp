@@ -209,23 +209,29 @@ void WindowStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *op
     case PE_IndicatorRadioButton:
         drawChoice(*painter, *option, element == PE_IndicatorRadioButton);
         return;
-    case PE_FrameFocusRect:
-        // The list's current row: shown whenever the list has the focus, in black or white,
-        // whichever stands out on the row, as plainly as the push buttons' mark.
-        if (qobject_cast<const QAbstractItemView *>(widget)) {
-            // The row lies on the list's base, or on the highlight once chosen.
-            const QColor back = option->palette.color(
-                option->state & State_Selected ? QPalette::Highlight : QPalette::Base);
-            painter->save();
-            QPen pen(strongestOn(back), FocusMarkWidth, Qt::DotLine);
-            painter->setPen(pen);
-            painter->setBrush(Qt::NoBrush);
-            const qreal inset = FocusMarkWidth / 2.0;
-            painter->drawRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset));
-            painter->restore();
+    case PE_FrameFocusRect: {
+        // In black or white, whichever stands out on what it lies on, as plainly as the push
+        // buttons' mark: on the list's current row whenever the list has the focus (it has it
+        // from the start, before any key), on a choice once the keyboard has moved the focus.
+        const bool row = qobject_cast<const QAbstractItemView *>(widget);
+        if (!row && !(option->state & State_KeyboardFocusChange))
             return;
-        }
-        break;
+        // A row lies on the list's base, or on the highlight once chosen.
+        const QColor back =
+            option->palette.color(!row                             ? QPalette::Window
+                                  : option->state & State_Selected ? QPalette::Highlight
+                                                                   : QPalette::Base);
+        // A choice's mark lies close round its caption: a thinner line keeps clear of the
+        // letters.
+        const int width = row ? FocusMarkWidth : 1;
+        painter->save();
+        painter->setPen(QPen(strongestOn(back), width, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = width / 2.0;
+        painter->drawRect(QRectF(option->rect).adjusted(inset, inset, -inset, -inset));
+        painter->restore();
+        return;
+    }
     default:
         break;
     }
