@@ -43,6 +43,7 @@ void takeOutRecolouring(shoeshop::MainWindow &window)
 
 int main(int argc, char *argv[])
 {
+    shoeshop::endWhenMemoryRunsOut();
     QApplication app(argc, argv);
     shoeshop::prepareApplication(app);
     const QStringList arguments = app.arguments();
