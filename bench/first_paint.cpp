@@ -45,6 +45,9 @@ protected:
 
 int main(int argc, char *argv[])
 {
+#ifdef SHOESHOP_WINDOW
+    shoeshop::endWhenMemoryRunsOut();
+#endif
     QApplication app(argc, argv);
     QuitAfterFirstPaint quitter;
 #ifdef SHOESHOP_WINDOW
