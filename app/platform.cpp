@@ -69,17 +69,18 @@ void print(std::FILE *stream, const QString &text)
 {
 #ifdef Q_OS_WIN
     // A console shows bytes in its code page (850 or 437, say), not UTF-8; written as characters,
-    // "ÄÖÜ" shows as cmd.exe's dir shows it, whatever the code page.
+    // "ÄÖÜ" shows as cmd.exe's dir shows it, whatever the code page. WriteConsoleW itself tells
+    // a console: the handle useParentConsole opens on one may only be written, which
+    // GetConsoleMode refuses.
     std::fflush(stream);
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-    DWORD mode = 0;
-    if (handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode)) {
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_CHAR) {
         QString lines = text;
         lines.replace(u'\n', u"\r\n"_s);
         const std::wstring wide = lines.toStdWString();
         DWORD written = 0;
-        ::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr);
-        return;
+        if (::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr))
+            return;
     }
 #endif
     std::fputs(text.toUtf8().constData(), stream);
