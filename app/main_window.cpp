@@ -5,11 +5,12 @@
 #include "order/checkout.h"
 #include "order/order_steps.h"
 #include "order/reset_exit.h"
+#include "window/accessibility.h"
 #include "window/choice_button.h"
-#include "window/edge_style.h"
 #include "window/layout.h"
 #include "window/notification.h"
 #include "window/units.h"
+#include "window/window_style.h"
 
 #include <QCloseEvent>
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -54,7 +56,6 @@ QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
     case Kind::ListBox: {
         auto *list = new BrandList(parent);
         list->setBackColor(spec.back);
-        list->setStyle(edgeStyle()); // its frame shows
         widget = list;
         break;
     }
@@ -63,7 +64,6 @@ QWidget *makeChildWindow(const layout::ControlSpec &spec, QWidget *parent)
         // application's font, loaded for nothing.
         auto *frame = new QGroupBox(parent);
         frame->setAutoFillBackground(true);
-        frame->setStyle(edgeStyle()); // its edge shows
         widget = frame;
         break;
     }
@@ -104,6 +104,8 @@ QLabel *makePicture(const layout::ControlSpec &spec, QWidget *parent)
 MainWindow::MainWindow(QString cataloguePath) : cataloguePath_(std::move(cataloguePath))
 {
     build();
+    // Its edges, choices and focus marks, drawn as the window needs them.
+    WindowStyle::useOn(*this);
     connectHandlers();
     applyColors();
     // The window's own palette and style changes, and every control's.
@@ -231,8 +233,7 @@ void MainWindow::build()
     handle(c.Image1, u"Image1");
     handle(c.Timer1, u"Timer1");
 
-    // A screen reader finds no label for a list beside it: the list says its prompt.
-    c.lstBrands->setAccessibleName(c.lblBrand->caption());
+    describeForAssistiveTools(c);
 
     // The Tab key follows the tab positions; frames and labels hold positions but take no focus.
     std::vector<const layout::ControlSpec *> byTab;
@@ -278,15 +279,19 @@ void MainWindow::connectHandlers()
     connect(c.cmdClear, &QAbstractButton::clicked, this, [&c] { order::cmdClear_Click(c); });
     connect(c.cmdExit, &QAbstractButton::clicked, this, [&c] { order::cmdExit_Click(c); });
 
-    // A back colour set by a handler shows at once.
+    // A back colour set by a handler shows at once, on that control alone.
+    const auto recolor = [this](auto *control) {
+        connect(control, &std::remove_pointer_t<decltype(control)>::backColorChanged, this,
+                [this, control] { applyColors([control] { setColors(*control); }); });
+    };
     for (Label *label : {c.lblBrand, c.lblSize, c.lblTotalCost, c.lblGreeting, c.lblTime})
-        connect(label, &Label::backColorChanged, this, &MainWindow::applyColors);
+        recolor(label);
     for (Shape *shape : {c.Shape1, c.Shape2, c.Shape3, c.Shape4, c.Shape5, c.Shape6, c.Shape7,
                          c.Shape8, c.Shape9, c.Shape10})
-        connect(shape, &Shape::backColorChanged, this, &MainWindow::applyColors);
+        recolor(shape);
     for (CommandButton *button : {c.cmdReorder, c.cmdCalculate, c.cmdClear, c.cmdExit})
-        connect(button, &CommandButton::backColorChanged, this, &MainWindow::applyColors);
-    connect(c.lstBrands, &BrandList::backColorChanged, this, &MainWindow::applyColors);
+        recolor(button);
+    recolor(c.lstBrands);
 
     connectKeys();
 }
@@ -347,11 +352,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void MainWindow::applyColors()
+// The palette changes the colouring makes are its own, not a theme's.
+void MainWindow::applyColors(const std::function<void()> &colour)
 {
     coloring_ = true;
-    setColors(controls_);
+    colour();
     coloring_ = false;
+}
+
+void MainWindow::applyColors()
+{
+    applyColors([this] { setColors(controls_); });
 }
 
 // Once every widget has taken the palette that changed: the application's reaches each widget

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,7 @@ private:
     void connectKeys();
     void applyColorsLater();
     void applyColors();
+    void applyColors(const std::function<void()> &colour);
 
     QString cataloguePath_;
     Controls controls_;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -86,6 +87,21 @@ int readFile(const char *, char *buffer, size_t size, off_t offset, fuse_file_in
     return int(count);
 }
 
+void ignoreInterruptSignal(int) {}
+
+// The kernel's word that a reader was killed reaches a hung read only if the file system asks for
+// interrupts (libfuse 3.17 passes none otherwise): the library then sends the signal to the
+// thread of the read, which must not end the process and only wakes its sleep.
+void *initialise(fuse_conn_info *, fuse_config *config)
+{
+    config->intr = 1;
+    struct sigaction action = {};
+    action.sa_handler = ignoreInterruptSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(config->intr_signal, &action, nullptr);
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -108,6 +124,7 @@ int main(int argc, char *argv[])
         delayMs = std::strcmp(argv[3], "hang") == 0 ? -1 : std::stoi(argv[3]);
 
     fuse_operations operations{};
+    operations.init = initialise;
     operations.getattr = getAttributes;
     operations.readdir = readDirectory;
     operations.open = openFile;

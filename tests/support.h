@@ -36,6 +36,23 @@ inline void prepareTestApplication()
     order::replaceSleeperForTesting(noPause);
 }
 
+// An en_US text of a time of day, written with a space before AM or PM, as the Qt the test runs
+// on writes it: Qt 6.8's locale data puts U+202F, a narrow no-break space, there. The space is
+// taken from the locale's own short time format ("h:mm AP"), so that a test expects that Qt's
+// text and not a copy of one version's.
+inline QString usText(QString text)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QString format = us.timeFormat(QLocale::ShortFormat);
+    const qsizetype period = format.lastIndexOf(u'A', -1, Qt::CaseInsensitive);
+    if (period < 1)
+        qFatal("en_US writes no AM or PM after the time: %s", qPrintable(format));
+    const QChar space = format.at(period - 1);
+    text.replace(u" AM"_s, space + us.amText());
+    text.replace(u" PM"_s, space + us.pmText());
+    return text;
+}
+
 // Writes the catalogue as Shoes.Txt in the folder and returns its path.
 inline QString writeCatalogue(const QTemporaryDir &dir, const QByteArray &bytes)
 {

@@ -324,6 +324,81 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(c.lstBrands)->indexOfChild(item), row);
     }
 
+    // One control at a time says it has the focus: the one that has it, and while that is the
+    // brand list, its current row with it. A row that kept saying so after the focus left the
+    // list stood beside the control that really had it.
+    void onlyTheControlWithTheFocusSaysSo_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("focus"); // the control that has the focus afterwards
+        QTest::addColumn<int>("row");       // the list's current row that says so with it; -1
+        const QStringList order{u"brand 1"_s, u"ADULTS"_s, u"style 0"_s, u"quantity 1"_s};
+        QTest::newRow("a brand picked") << order.mid(0, 1) << u"lstBrands"_s << 1;
+        QTest::newRow("the size step") << order.mid(0, 2) << u"optSize[0]"_s << -1;
+        QTest::newRow("the style step") << order.mid(0, 3) << u"chkAdult[0]"_s << -1;
+        QTest::newRow("the quantity step") << order << u"optAmount[1]"_s << -1;
+        QTest::newRow("the checkout")
+            << (order + QStringList{u"calculate"_s}) << u"cmdCalculate"_s << -1;
+        QTest::newRow("back in the list after a re-order")
+            << (order + QStringList{u"calculate"_s, u"re-order"_s}) << u"lstBrands"_s << 1;
+    }
+
+    void onlyTheControlWithTheFocusSaysSo()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(QString, focus);
+        QFETCH(int, row);
+        auto window = test::startWindow(test::writeCatalogue(dir_, "ADIDAS\r\nNIKE\r\n"));
+        test::actAll(*window, actions);
+        auto *focused = window->findChild<QWidget *>(focus);
+        QVERIFY(focused);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window->window());
+        QList<QAccessibleInterface *> all{root};
+        collect(root, all);
+        QList<QAccessibleInterface *> sayFocused;
+        for (QAccessibleInterface *each : std::as_const(all)) {
+            if (each->state().focused)
+                sayFocused << each;
+        }
+        QList<QAccessibleInterface *> expected{QAccessible::queryAccessibleInterface(focused)};
+        if (row >= 0)
+            expected << expected.first()->child(row);
+        const auto names = [](const QList<QAccessibleInterface *> &list) {
+            QStringList named;
+            for (QAccessibleInterface *each : list)
+                named << each->text(QAccessible::Name);
+            return named.join(u", "_s);
+        };
+        QVERIFY2(sayFocused == expected, qPrintable(names(sayFocused)));
+    }
+
+    // The picture is named and described, as a graphic that a reader meets at every step; the
+    // prompts name what they prompt for, and those controls say which label names them.
+    void thePictureIsNamedAndThePromptsLabelTheirControls()
+    {
+        auto window = startWindow();
+        const Controls &c = window->controls();
+        QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(c.Image1);
+        QCOMPARE(picture->role(), QAccessible::Graphic);
+        QVERIFY(!picture->text(QAccessible::Name).isEmpty());
+        QVERIFY(!picture->text(QAccessible::Description).isEmpty());
+
+        const std::pair<QWidget *, QWidget *> prompts[] = {{c.lblBrand, c.lstBrands},
+                                                           {c.lblSize, c.frmSize}};
+        for (const auto &[label, control] : prompts) {
+            QAccessibleInterface *prompt = QAccessible::queryAccessibleInterface(label);
+            QAccessibleInterface *prompted = QAccessible::queryAccessibleInterface(control);
+            const auto labelled = prompt->relations(QAccessible::Labelled);
+            QVERIFY2(labelled.contains({prompted, QAccessible::Labelled}),
+                     qPrintable(label->objectName()));
+            const auto labels = prompted->relations(QAccessible::Label);
+            QVERIFY2(labels.contains({prompt, QAccessible::Label}),
+                     qPrintable(control->objectName()));
+        }
+    }
+
     // The children's style boxes always lie under the adult ones: a reader that lists what
     // shows must not read each style twice.
     void aControlWhollyCoveredIsNotShowing()

@@ -8,10 +8,12 @@
 #include "support.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimeZone>
 
 #include <bit>
@@ -163,23 +165,24 @@ private Q_SLOTS:
         const float u = Unchecked;
         const float up = 9000.0009765625f; // x of a hand pointing straight up
         // clang-format off
-        QTest::newRow("03:00:00") << at(3, 0, 0) << u"12/13/26 3:00:00 AM"_s
+        QTest::newRow("03:00:00") << at(3, 0, 0) << test::usText(u"12/13/26 3:00:00 AM"_s)
             << 9600.0f << 1440.0f << up << 740.0f << up << 740.0f;
         // Noon and midnight both point up, a little apart: the angle factor is not pi / 180.
-        QTest::newRow("12:00:00") << at(12, 0, 0) << u"12/13/26 12:00:00 PM"_s
+        QTest::newRow("12:00:00") << at(12, 0, 0) << test::usText(u"12/13/26 12:00:00 PM"_s)
             << 8999.998046875f << 840.0f << up << 740.0f << up << 740.0f;
-        QTest::newRow("00:00:00") << at(0, 0, 0) << u"12/13/26 12:00:00 AM"_s
+        QTest::newRow("00:00:00") << at(0, 0, 0) << test::usText(u"12/13/26 12:00:00 AM"_s)
             << up << 840.0f << up << 740.0f << up << 740.0f;
-        QTest::newRow("09:45:30") << at(9, 45, 30) << u"12/13/26 9:45:30 AM"_s
+        QTest::newRow("09:45:30") << at(9, 45, 30) << test::usText(u"12/13/26 9:45:30 AM"_s)
             << 8445.671875f << 1210.3916015625f << 8300.0f << 1440.0018310546875f
             << up << 2140.0f;
         // The hour position is stored in single precision before the hour hand uses it.
-        QTest::newRow("00:47:00") << at(0, 47, 0) << u"12/13/26 12:47:00 AM"_s
+        QTest::newRow("00:47:00") << at(0, 47, 0) << test::usText(u"12/13/26 12:47:00 AM"_s)
             << 9239.25f << 889.7642211914062f << u << u << up << 740.0f;
-        QTest::newRow("23:59:00") << at(23, 59, 0) << u"12/13/26 11:59:00 PM"_s
+        QTest::newRow("23:59:00") << at(23, 59, 0) << test::usText(u"12/13/26 11:59:00 PM"_s)
             << 8994.7587890625f << 840.0228881835938f << u << u << up << 740.0f;
         // The milliseconds move nothing.
-        QTest::newRow("10:15:59.999") << at(10, 15, 59, 999) << u"12/13/26 10:15:59 AM"_s
+        QTest::newRow("10:15:59.999")
+            << at(10, 15, 59, 999) << test::usText(u"12/13/26 10:15:59 AM"_s)
             << 8523.9873046875f << 1074.74462890625f << 9700.0f << 1440.0f << u << u;
         // clang-format on
     }
@@ -222,12 +225,12 @@ private Q_SLOTS:
         const clock::Point ten = hourTip(10, 0);
 
         clock::Timer1_Timer(c, at(10, 59, 59, 999));
-        QCOMPARE(c.lblTime->caption(), u"12/13/26 10:59:59 AM"_s);
+        QCOMPARE(c.lblTime->caption(), test::usText(u"12/13/26 10:59:59 AM"_s));
         QVERIFY(sameTip(tipOf(c.LineHour), hourTip(10, 59)));
         QVERIFY(!sameTip(tipOf(c.LineHour), ten));
 
         clock::Timer1_Timer(c, at(11, 0, 0));
-        QCOMPARE(c.lblTime->caption(), u"12/13/26 11:00:00 AM"_s);
+        QCOMPARE(c.lblTime->caption(), test::usText(u"12/13/26 11:00:00 AM"_s));
         QVERIFY(sameTip(tipOf(c.LineHour), hourTip(11, 0)));
         QVERIFY(!sameTip(tipOf(c.LineHour), ten));
         QVERIFY(sameTip(tipOf(c.LineMinute), clock::Point{9000.0009765625f, 740.0f}));
@@ -256,12 +259,12 @@ private Q_SLOTS:
         PaintLog log(window->window());
         clock::Timer1_Timer(c, at(1, 2, 3));
         clock::Timer1_Timer(c, at(4, 20, 45));
-        QCOMPARE(c.lblTime->caption(), u"12/13/26 4:20:45 AM"_s);
+        QCOMPARE(c.lblTime->caption(), test::usText(u"12/13/26 4:20:45 AM"_s));
         QCOMPARE(c.LineSecond->x2(), 8300.0f);
 
         test::actAll(*window, reveal);
         QVERIFY(!c.Image1->isVisible());
-        QCOMPARE(c.lblTime->caption(), u"12/13/26 4:20:45 AM"_s);
+        QCOMPARE(c.lblTime->caption(), test::usText(u"12/13/26 4:20:45 AM"_s));
         QVERIFY(sameTip(tipOf(c.LineHour), hourTip(4, 20)));
         log.flush();
         // The screen shows that clock, whole: the second hand points left, at 45 seconds, and is
@@ -342,6 +345,40 @@ private Q_SLOTS:
             log.flush();
             compareScreenWithFreshPaint(*window, clockArea(c));
         }
+    }
+
+    // Every character of the line is drawn with a glyph: where the window's face has none
+    // (Quicksand lacks U+202F, which Qt 6.8 puts before AM and PM) another face that has one
+    // draws it, never the box of a missing glyph (glyph 0).
+    void theLineHasNoMissingGlyph_data()
+    {
+        QTest::addColumn<QString>("caption"); // empty: the tick's own line
+        QTest::newRow("the tick's line") << QString();
+        QTest::newRow("narrow no-break space, as on Qt 6.8") << u"12/13/26 7:05:09\u202FPM"_s;
+    }
+
+    void theLineHasNoMissingGlyph()
+    {
+        QFETCH(QString, caption);
+        auto window = startWindow(false);
+        Controls &c = window->controls();
+        clock::Timer1_Timer(c, at(19, 5, 9));
+        if (!caption.isEmpty())
+            c.lblTime->setCaption(caption);
+
+        QTextLayout layout(c.lblTime->text(), c.lblTime->font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(c.lblTime->width());
+        layout.endLayout();
+        qsizetype glyphs = 0;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            glyphs += run.glyphIndexes().size();
+            QVERIFY2(!run.glyphIndexes().contains(0u),
+                     qPrintable(run.rawFont().familyName() + u" lacks a glyph in "_s +
+                                c.lblTime->text()));
+        }
+        QCOMPARE(glyphs, c.lblTime->text().size());
     }
 
     // A line that no longer fits where the last one lay, broken in two or taller, is painted

@@ -213,13 +213,18 @@ void TestClockGeometry::dateTimeText_data()
     QTest::addColumn<QString>("expected");
 
     const QDate day(2026, 12, 13);
-    const auto at = [day](int h, int m, int s) { return QDateTime(day, QTime(h, m, s), Qt::UTC); };
+    const auto at = [day](int h, int m, int s) {
+        return QDateTime(day, QTime(h, m, s), QTimeZone::utc());
+    };
     const QLocale enUS(u"en_US"_s);
     const QLocale deDE(u"de_DE"_s);
 
-    QTest::newRow("en_US evening") << enUS << at(19, 5, 9) << u"12/13/26 7:05:09 PM"_s;
-    QTest::newRow("en_US midnight") << enUS << at(0, 0, 0) << u"12/13/26 12:00:00 AM"_s;
-    QTest::newRow("en_US last second") << enUS << at(23, 59, 59) << u"12/13/26 11:59:59 PM"_s;
+    QTest::newRow("en_US evening")
+        << enUS << at(19, 5, 9) << shoeshop::test::usText(u"12/13/26 7:05:09 PM"_s);
+    QTest::newRow("en_US midnight")
+        << enUS << at(0, 0, 0) << shoeshop::test::usText(u"12/13/26 12:00:00 AM"_s);
+    QTest::newRow("en_US last second")
+        << enUS << at(23, 59, 59) << shoeshop::test::usText(u"12/13/26 11:59:59 PM"_s);
     QTest::newRow("de_DE evening") << deDE << at(19, 5, 9) << u"13.12.26 19:05:09"_s;
     QTest::newRow("de_DE midnight") << deDE << at(0, 0, 0) << u"13.12.26 00:00:00"_s;
     QTest::newRow("de_DE last second") << deDE << at(23, 59, 59) << u"13.12.26 23:59:59"_s;
@@ -236,9 +241,8 @@ void TestClockGeometry::dateTimeText_data()
     QTest::newRow("fr_CA, quoted units")
         << QLocale(u"fr_CA"_s) << at(19, 5, 9) << u"2026-12-13 19 h 05 min 09 s"_s;
     // The moment is shown on its own clock, not converted to UTC or to the machine's zone.
-    QTest::newRow("own offset kept")
-        << enUS << QDateTime(day, QTime(19, 5, 9), Qt::OffsetFromUTC, 19800)
-        << u"12/13/26 7:05:09 PM"_s;
+    QTest::newRow("own offset kept") << enUS << QDateTime(day, QTime(19, 5, 9), QTimeZone(19800))
+                                     << shoeshop::test::usText(u"12/13/26 7:05:09 PM"_s);
     QTest::newRow("invalid moment") << enUS << QDateTime() << QString();
 }
 

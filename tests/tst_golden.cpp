@@ -8,12 +8,14 @@
 #include "window/label.h"
 #include "window/layout.h"
 #include "window/units.h"
+#include "window/window_style.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QVersionNumber>
 
 #include <algorithm>
 #include <cmath>
@@ -42,13 +45,20 @@ constexpr int ChannelTolerance = 24;
 // And this many pixels may differ before the images do.
 constexpr int PixelTolerance = 40;
 
+// The reviewed images of the Qt the test runs on, by its minor version: each Fusion draws a
+// frame's title, the arrows and the focus a little otherwise. Windows' font engine draws other
+// pixels than FreeType does, so the Windows build has a set of its own, rendered under Wine.
+QString goldenFolder()
+{
 #ifdef Q_OS_WIN
-// Windows' font engine draws other pixels than FreeType does: the Windows build has reviewed
-// images of its own, rendered under Wine.
-constexpr QStringView GoldenFolder = u"/golden/windows/";
+    const QString platform = u"windows/"_s;
 #else
-constexpr QStringView GoldenFolder = u"/golden/";
+    const QString platform;
 #endif
+    const QVersionNumber qt = QLibraryInfo::version();
+    return QStringLiteral(SHOESHOP_TESTS_DIR) + u"/golden/"_s + platform +
+           u"qt%1.%2/"_s.arg(qt.majorVersion()).arg(qt.minorVersion());
+}
 
 // A dark desktop palette, as Fusion's dark variant makes it: light text on dark grey, the same
 // highlight as the light one.
@@ -505,10 +515,10 @@ private Q_SLOTS:
             (actual.devicePixelRatio() != 1 ? u"@%1x"_s.arg(actual.devicePixelRatio())
                                             : QString()) +
             u".png"_s;
-        const QString goldenPath =
-            QStringLiteral(SHOESHOP_TESTS_DIR) + GoldenFolder.toString() + name;
+        const QString goldenPath = goldenFolder() + name;
 
         if (qEnvironmentVariableIsSet("SHOESHOP_UPDATE_GOLDEN")) {
+            QVERIFY(QDir().mkpath(goldenFolder()));
             QVERIFY(actual.save(goldenPath));
             qInfo("wrote %s", qPrintable(goldenPath));
             return;
@@ -692,6 +702,122 @@ private Q_SLOTS:
                                seen.name(), highlight.name())));
     }
 
+    // A keyboard user sees that the list has the focus: its current row shows a mark at 3:1 or
+    // more on the row, chosen or not, under every palette, and none once the focus has moved on.
+    // The style's own mark moved the chosen row's colour by one unit.
+    void theListShowsWhereTheFocusIs_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<Theme>("theme");
+        for (const Theme theme : {Theme::Light, Theme::Dark, Theme::HighContrast, Theme::Darker}) {
+            QTest::addRow("%sstart", qPrintable(prefixOf(theme))) << QStringList() << theme;
+            QTest::addRow("%sbrand chosen", qPrintable(prefixOf(theme)))
+                << QStringList{u"brand 2"_s} << theme;
+        }
+    }
+
+    void theListShowsWhereTheFocusIs()
+    {
+        QFETCH(QStringList, actions);
+        QFETCH(Theme, theme);
+
+        const DesktopPalette palette(theme);
+        const auto window = windowAfter(actions);
+        QVERIFY(window);
+        Controls &c = window->controls();
+        QVERIFY(c.lstBrands->hasFocus());
+        const QRect row = c.lstBrands->visualRect(c.lstBrands->currentIndex());
+        QVERIFY(row.isValid());
+        const QRect onWindow(c.lstBrands->viewport()->mapTo(window.get(), row.topLeft()),
+                             row.size());
+        // The most a pixel along the row's top, clear of its text, stands out against the row.
+        const auto markContrast = [&] {
+            const QImage image = grab(*window);
+            const qreal scale = image.devicePixelRatio();
+            const QColor back = image.pixelColor(
+                (QPointF(onWindow.right() - 6, onWindow.center().y()) * scale).toPoint());
+            double most = 1;
+            for (int y = qRound(onWindow.top() * scale);
+                 y < qRound((onWindow.top() + WindowStyle::FocusMarkWidth) * scale); ++y) {
+                for (int x = qRound((onWindow.left() + 4) * scale);
+                     x < qRound((onWindow.right() - 4) * scale); ++x)
+                    most = std::max(most, contrastRatio(image.pixelColor(x, y), back));
+            }
+            return most;
+        };
+        const double ratio = markContrast();
+        QVERIFY2(ratio >= 3, qPrintable(u"the focus mark stands out %1:1"_s.arg(ratio, 0, 'f', 2)));
+        QWidget *elsewhere = c.optSize[0]->isVisibleTo(window.get())
+                                 ? static_cast<QWidget *>(c.optSize[0])
+                                 : c.cmdExit;
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTest::qWait(50);
+        QVERIFY(!c.lstBrands->hasFocus());
+        QCOMPARE(markContrast(), 1.0);
+    }
+
+    // A choice the keyboard moved the focus to shows a mark at 3:1 or more on the panel, under
+    // every palette; a click alone shows none, as Fusion decides.
+    void aChoiceShowsTheKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<Theme>("theme");
+        for (const Theme theme : {Theme::Light, Theme::Dark, Theme::HighContrast, Theme::Darker}) {
+            for (const char *choice : {"optSize[1]", "chkAdult[3]", "optAmount[4]"}) {
+                QTest::addRow("%s%s", qPrintable(prefixOf(theme)), choice)
+                    << QString::fromLatin1(choice) << theme;
+            }
+        }
+    }
+
+    void aChoiceShowsTheKeyboardFocus()
+    {
+        QFETCH(QString, choice);
+        QFETCH(Theme, theme);
+
+        const DesktopPalette palette(theme);
+        const auto window = windowAfter({u"brand 2"_s, u"ADULTS"_s, u"style 1"_s, u"quantity 3"_s});
+        QVERIFY(window);
+        auto *button = window->findChild<QAbstractButton *>(choice);
+        QVERIFY(button);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const bool radio = qobject_cast<QRadioButton *>(button);
+        const QRect mark = button->style()
+                               ->subElementRect(radio ? QStyle::SE_RadioButtonFocusRect
+                                                      : QStyle::SE_CheckBoxFocusRect,
+                                                &option, button)
+                               .translated(button->mapTo(window.get(), QPoint()));
+        // The most a pixel down the mark's left side, between the box and the caption, stands
+        // out against the panel.
+        const auto markContrast = [&] {
+            const QImage image = grab(*window);
+            const qreal scale = image.devicePixelRatio();
+            const QColor panel = button->parentWidget()->palette().color(QPalette::Window);
+            double most = 1;
+            for (int x = qRound(mark.left() * scale);
+                 x < qRound((mark.left() + WindowStyle::FocusMarkWidth) * scale); ++x) {
+                for (int y = qRound((mark.top() + 2) * scale);
+                     y < qRound((mark.bottom() - 2) * scale); ++y)
+                    most = std::max(most, contrastRatio(image.pixelColor(x, y), panel));
+            }
+            return most;
+        };
+        button->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(50);
+        QCOMPARE(markContrast(), 1.0);
+        // Tab, as a person presses it, round the window until the focus is back there.
+        int presses = 0;
+        do
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        while (!button->hasFocus() && ++presses < 40);
+        QVERIFY(button->hasFocus());
+        QTest::qWait(50);
+        const double ratio = markContrast();
+        QVERIFY2(ratio >= 3, qPrintable(u"the focus mark stands out %1:1"_s.arg(ratio, 0, 'f', 2)));
+    }
+
     // Every option button and check box shows its box's edge at 3:1 or more against the panel
     // around it, checked or not, under either palette: on light grey a thin grey ring, on dark
     // grey a dark square, hid that CHILDREN or WALKING are choices at all.
@@ -846,6 +972,81 @@ private Q_SLOTS:
                  qPrintable(u"the focus mark stands out %1:1 on %2"_s.arg(ratio, 0, 'f', 2)
                                 .arg(faceColor.name())));
         qInfo("the focus mark stands out %.2f:1 on %s", ratio, qPrintable(faceColor.name()));
+    }
+
+    // The list's frame and each frame's edge are rings of whole device pixels, as wide on every
+    // side, at any scale and wherever the control starts, a whole or a half device pixel in: at
+    // one and a half the list's frame was two pixels wide at the top and one at the bottom.
+    void edgesAreAsWideOnEverySide_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("offset");
+        for (const char *control : {"lstBrands", "frmSize", "frmAdultStyles", "frmQuantity"}) {
+            for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
+                for (const int offset : {0, 1}) {
+                    QTest::addRow("%s, %g, at %d", control, scale, offset)
+                        << QString::fromLatin1(control) << scale << offset;
+                }
+            }
+        }
+    }
+
+    void edgesAreAsWideOnEverySide()
+    {
+        QFETCH(QString, control);
+        QFETCH(qreal, scale);
+        QFETCH(int, offset);
+
+        const auto window = windowAfter({u"brand 2"_s, u"ADULTS"_s});
+        QVERIFY(window);
+        auto *widget = window->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        const QColor edge = widget->palette().color(QPalette::Dark);
+        const QColor outside(Qt::magenta);
+        QImage image((QSizeF(widget->size() + QSize(2 * offset, 2 * offset)) * scale).toSize(),
+                     QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(outside);
+        widget->render(&image, QPoint(offset, offset));
+
+        // From outside the control inward, across the middle of a side (the top of a frame past
+        // its title): the edge's first pixel lies on the control's outermost ones, and its run.
+        const auto run = [&](QPoint from, QPoint step) {
+            int before = 0;
+            while (image.rect().contains(from) && image.pixelColor(from) != edge) {
+                before += image.pixelColor(from) != outside;
+                from += step;
+            }
+            int width = 0;
+            for (; image.rect().contains(from) && image.pixelColor(from) == edge; from += step)
+                ++width;
+            return std::pair(before, width);
+        };
+        const QRect r = image.rect();
+        const bool frame = qobject_cast<QGroupBox *>(widget);
+        const int topAt = frame ? r.right() - int(8 * scale) : r.center().x();
+        const struct
+        {
+            const char *name;
+            QPoint from, step;
+        } sides[] = {{"left", {r.left(), r.center().y()}, {1, 0}},
+                     {"right", {r.right(), r.center().y()}, {-1, 0}},
+                     {"top", {topAt, r.top()}, {0, 1}},
+                     {"bottom", {r.center().x(), r.bottom()}, {0, -1}}};
+        const int wanted = std::max(1, qFloor(scale));
+        for (const auto &side : sides) {
+            const auto [before, width] = run(side.from, side.step);
+            QVERIFY2(width == wanted, qPrintable(u"its %1 edge is %2 device pixels wide, not %3"_s
+                                                     .arg(QLatin1StringView(side.name))
+                                                     .arg(width)
+                                                     .arg(wanted)));
+            if (std::strcmp(side.name, "top") != 0 || !frame) {
+                QVERIFY2(before <= 1, qPrintable(u"its %1 edge lies %2 device pixels in"_s
+                                                     .arg(QLatin1StringView(side.name))
+                                                     .arg(before)));
+            }
+        }
     }
 
     // The bevel's outer ring lies on the button's outermost device pixels at any scale and

@@ -53,7 +53,10 @@ private Q_SLOTS:
                                   u"calculate"_s, n % 3 ? u"re-order"_s : u"clear"_s});
             // Paint and tick as the event loop would between customers.
             QCoreApplication::processEvents();
-            window.controls().Timer1->timeout({});
+            // The signal is private to QTimer; through its meta-object it is emitted as the timer
+            // would, on every Qt.
+            QVERIFY(QMetaObject::invokeMethod(window.controls().Timer1, "timeout",
+                                              Qt::DirectConnection));
         };
 
         constexpr int WarmUp = 500;

@@ -1,6 +1,8 @@
 #include "window/accessibility.h"
 
 #include "window/brand_list.h"
+#include "window/controls.h"
+#include "window/label.h"
 #include "window/notification.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+
+using namespace Qt::StringLiterals;
 
 namespace shoeshop {
 
@@ -166,7 +170,9 @@ public:
         s.selectable = true;
         s.focusable = true;
         s.selected = isSelected();
-        s.focused = list_->currentIndex() == index();
+        // Only while the list has the focus: else the row would say so beside the control that
+        // has it.
+        s.focused = list_->hasFocus() && list_->currentIndex() == index();
         s.disabled = !list_->isEnabled();
         s.invisible = !list_->isVisible();
         // Scrolled out of the list: there, but not showing.
@@ -309,6 +315,20 @@ private:
 };
 
 } // namespace
+
+void describeForAssistiveTools(Controls &c)
+{
+    // Orca reads out no label that lies beside a list: the list says its prompt itself.
+    c.lstBrands->setAccessibleName(c.lblBrand->caption());
+    c.Image1->setAccessibleName(u"Sprinters leaving their starting blocks"_s);
+    c.Image1->setAccessibleDescription(
+        u"Three runners push off from their starting blocks on a red running track, with trees "
+        "and a school building behind them."_s);
+    // A label's buddy is what Qt relates it to: the label is a label for the control, and the
+    // control labelled by it. The size prompt names the frame of the two size groups.
+    c.lblBrand->setBuddy(c.lstBrands);
+    c.lblSize->setBuddy(c.frmSize);
+}
 
 QAccessibleInterface *accessibleWindowFactory(const QString &, QObject *object)
 {

@@ -9,6 +9,13 @@ class QString;
 
 namespace shoeshop {
 
+struct Controls;
+
+// What the window's controls tell assistive tools beyond their own text: the list says its prompt,
+// the picture what it shows, and each prompt which control it names (and that control which
+// label names it).
+void describeForAssistiveTools(Controls &c);
+
 // The factory installed by prepareApplication(), for the controls of the program's window:
 // option buttons, check boxes and push buttons, frames, the brand list and its rows, and the
 // checkout's notification. A dialog's controls keep Qt's own interfaces.

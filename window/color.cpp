@@ -93,13 +93,12 @@ std::optional<QColor> nearestShade(const QColor &colour,
     return std::nullopt;
 }
 
-QColor shadeReaching(const QColor &colour, const QColor &back, double ratio,
-                     const std::function<QColor(const QColor &)> &drawn)
+QColor shadeReaching(const QColor &colour, const QColor &back, double ratio)
 {
     QColor best = colour;
     double most = 0;
     const auto reaches = [&](const QColor &shade) {
-        const double seen = contrast(QColor((drawn ? drawn(shade) : shade).rgba()), back);
+        const double seen = contrast(QColor(shade.rgba()), back);
         if (seen > most) {
             most = seen;
             best = shade;

@@ -57,11 +57,9 @@ inline constexpr double GraphicContrast = 3.0;
 std::optional<QColor> nearestShade(const QColor &colour,
                                    const std::function<bool(const QColor &)> &good);
 
-// The shade of `colour` nearest to it whose drawn colour stands out at `ratio` against `back`;
-// `colour` itself where it does already. `drawn` is what a style draws from the colour it is
-// given, where it works one out of it; where no shade reaches, the one that stands out most.
-QColor shadeReaching(const QColor &colour, const QColor &back, double ratio,
-                     const std::function<QColor(const QColor &)> &drawn = {});
+// The shade of `colour` nearest to it that stands out at `ratio` against `back`; `colour` itself
+// where it does already; where no shade reaches, the one that stands out most.
+QColor shadeReaching(const QColor &colour, const QColor &back, double ratio);
 
 // A graphic drawn on a back colour, as texts are (textColorOn): as the window's table gives it on
 // a plain back colour, chosen with it; on a system colour, which the theme sets, its shade that

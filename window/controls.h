@@ -64,7 +64,13 @@ struct Controls
 // Sets every control's colours from its back colour and from the palette as it is now, which
 // a desktop theme may change while the program runs: for the application, or on every widget.
 // What a control lies on gives the theme's colours it is drawn with; the back colours the order
-// set stay. Called at start, whenever a back colour is set, and on every palette or style change.
+// set stay. Called at start and on every palette or style change.
 void setColors(Controls &c);
+
+// One control's colours, when a handler has set its back colour: nothing else depends on it.
+void setColors(Label &label);
+void setColors(Shape &shape);
+void setColors(CommandButton &button);
+void setColors(BrandList &list);
 
 } // namespace shoeshop
