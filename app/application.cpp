@@ -13,14 +13,28 @@
 #include <QFont>
 #include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QMessageLogger>
+#include <QPixmap>
 #include <QStyleFactory>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <iterator>
+#include <new>
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -98,6 +112,167 @@ QString usage()
            platform::exitStatusNote();
 }
 
+// Said when memory runs out, as it stands: nothing more can be allocated to say it.
+constexpr char OutOfMemoryMessage[] =
+    "shoeshop: there is not enough memory for the program to go on, and it ends.\n"
+    "Close other programs, or let this one have more memory, then start it again.\n";
+
+void writeToStandardError(const char *text, std::size_t size) noexcept
+{
+#ifdef Q_OS_WIN
+    (void)::_write(2, text, unsigned(size));
+#else
+    while (size > 0) {
+        const ssize_t written = ::write(2, text, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        size -= std::size_t(written);
+    }
+#endif
+}
+
+[[noreturn]] void endOutOfMemory() noexcept
+{
+    writeToStandardError(OutOfMemoryMessage, sizeof OutOfMemoryMessage - 1);
+    std::_Exit(1);
+}
+
+std::terminate_handler terminateBefore = nullptr;
+
+// Qt's containers throw std::bad_alloc from an allocation that fails; none is caught on its way
+// out through Qt, so nothing is unwound and the program ends here, saying why.
+[[noreturn]] void endUncaught() noexcept
+{
+    if (const std::exception_ptr uncaught = std::current_exception()) {
+        try {
+            std::rethrow_exception(uncaught);
+        } catch (const std::bad_alloc &) {
+            endOutOfMemory();
+        } catch (...) {
+        }
+    }
+    if (terminateBefore)
+        terminateBefore();
+    std::abort();
+}
+
+// Qt starts threads of its own as it starts, D-Bus's for the accessibility bridge among them, and
+// where one cannot be started waits for it for ever: its warning is all there is to tell. Once
+// prepareApplication() has woken the bridge, a thread that cannot start is one Qt does without,
+// such as a painter's helper from its thread pool.
+bool qtStartsItsThreads = true;
+
+constexpr char NoThreadMessage[] =
+    "shoeshop: a thread of the program could not be started: memory is short, or too many\n"
+    "programs run. Close other programs, or let this one have more memory, then start it again.\n";
+
+QtMessageHandler messagesBefore = nullptr;
+
+void endWhenAThreadCannotStart(QtMsgType type, const QMessageLogContext &context,
+                               const QString &text)
+{
+    // qErrnoWarning() says it as critical.
+    if (qtStartsItsThreads && type != QtDebugMsg && type != QtInfoMsg &&
+        (text.startsWith(u"QThread::start: Thread creation error") ||
+         text.startsWith(u"QThread::start: Failed to create thread"))) {
+        writeToStandardError(NoThreadMessage, sizeof NoThreadMessage - 1);
+        std::_Exit(1);
+    }
+    if (messagesBefore)
+        messagesBefore(type, context, text);
+}
+
+#ifndef Q_OS_WIN
+// Whether memory is as good as gone: not even a megabyte of address space is left.
+bool memoryIsGone() noexcept
+{
+    void *room = ::mmap(nullptr, std::size_t(1) << 20, PROT_NONE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return errno == ENOMEM;
+    ::munmap(room, std::size_t(1) << 20);
+    return false;
+}
+
+constexpr int FatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS};
+struct sigaction fatalBefore[std::size(FatalSignals)];
+
+// Libraries that allocate with malloc do not call the new-handler: GLib ends the program with an
+// abort where its allocator fails, and Qt's code, built without exceptions, reads through the
+// null pointer it got. Where memory is gone when that happens, that is why, and the program ends
+// saying so. Otherwise the handler before takes the signal again as it comes again: a fault
+// faults again, and abort() raises its signal again.
+void endOnFatalSignal(int signal) noexcept
+{
+    if (memoryIsGone())
+        endOutOfMemory();
+    for (std::size_t i = 0; i < std::size(FatalSignals); ++i) {
+        if (FatalSignals[i] == signal)
+            ::sigaction(signal, &fatalBefore[i], nullptr);
+    }
+}
+#endif
+
+// What the process is short of, where that is why Qt could not start its window system: a
+// platform plugin that cannot be loaded leaves Qt to say only that none could be.
+QString shortage()
+{
+#ifndef Q_OS_WIN
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe >= 0)
+        ::close(probe);
+    else if (errno == EMFILE || errno == ENFILE)
+        return u"too many files are open"_s;
+#endif
+    // A window system's plugin and its libraries take some tens of megabytes: where this much
+    // cannot be had, memory is short.
+    void *room = std::malloc(std::size_t(32) << 20);
+    if (!room)
+        return u"not enough memory"_s;
+    std::free(room);
+    return {};
+}
+
+#ifndef Q_OS_WIN
+// The files Qt opens as it starts (the display's connection, its wake-up pipes, fonts and
+// plugins), the catalogue and the dialog: with fewer free, Qt fails at some point inside with a
+// message that blames a platform plugin, or GLib ends the program with a trap. The window opened
+// with six free; this leaves room.
+constexpr int FilesNeeded = 8;
+
+// Where too few files may be opened for the program to start, why, and what to do.
+std::optional<QString> tooFewFiles()
+{
+    int open[FilesNeeded];
+    int free = 0;
+    int why = 0;
+    for (; free < FilesNeeded; ++free) {
+        open[free] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (open[free] < 0) {
+            why = errno;
+            break;
+        }
+    }
+    for (int i = 0; i < free; ++i)
+        ::close(open[i]);
+    if (why == ENFILE)
+        return u"shoeshop: the system has as many files open as it can.\nClose other programs, "
+               "then start it again.\n"_s;
+    if (why != EMFILE)
+        return std::nullopt;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    const qint64 allowed = qint64(limit.rlim_cur);
+    return u"shoeshop: it may have too few files open at once to start: the limit is %1 "
+           "(ulimit -n), and it needs %2.\nRaise the limit, with 'ulimit -n 1024' for example, "
+           "then start it again.\n"_s.arg(allowed)
+               .arg(allowed - free + FilesNeeded);
+}
+#endif
+
 // What Qt said about its window system while it started: categories are kept by pointer, as Qt's
 // own are static.
 struct HeldMessage
@@ -123,6 +298,16 @@ void holdWindowSystemMessages(QtMsgType type, const QMessageLogContext &context,
             (QByteArrayView(held.category) == "qt.qpa.plugin" ? loader : platform) << held.text;
         }
         const QStringList &reasons = platform.isEmpty() ? loader : platform;
+        // Short of memory or of files, the plugin is not to blame, nor the display.
+        if (const QString short_ = shortage(); !short_.isEmpty()) {
+            print(stderr, u"shoeshop: cannot open the window: "_s + short_ +
+                              (short_.startsWith(u"not enough memory")
+                                   ? u".\nClose other programs, or let this one have more "
+                                     "memory, then start it again.\n"_s
+                                   : u".\nClose other programs, or raise the limit on open "
+                                     "files (ulimit -n), then start it again.\n"_s));
+            std::_Exit(1);
+        }
         const QString reason =
             reasons.isEmpty() ? u"no window system could be started"_s : reasons.join(u"; "_s);
         print(stderr, u"shoeshop: cannot open the window: "_s + reason +
@@ -176,6 +361,12 @@ std::optional<int> answerCommandLine(int argc, char **argv)
             return refuse(u"unknown option '"_s + shown + u"'"_s);
         }
     }
+#ifndef Q_OS_WIN
+    if (const auto why = tooFewFiles()) {
+        print(stderr, *why);
+        return 1;
+    }
+#endif
     // Without this, Qt ends the program with an abort and a core dump.
     if (!displayChosen && platform::displayMissing()) {
         print(stderr, u"shoeshop: no display is available: neither DISPLAY nor WAYLAND_DISPLAY is "
@@ -211,10 +402,35 @@ void prepareApplication(QApplication &app)
     QFont::insertSubstitutions(layout::FontFace.toString(),
                                {u"Quicksand"_s, u"Comfortaa"_s, u"DejaVu Sans"_s});
     QAccessible::installFactory(accessibleWindowFactory);
-    // The title bar's size only: every image added here is decoded before the first paint, and
-    // desktops take the large icon from the installed theme.
-    // From a pixmap: an icon made from a file name first asks every icon engine plugin about it.
-    app.setWindowIcon(QIcon(QPixmap(u":/shoeshop/shoeshop-32.png"_s)));
+    // The sizes drawn for the window's icon, so that no title bar, task bar or task switcher
+    // blows a small one up (xfwm4's Alt+Tab showed the 32 at 48, soft; Windows at 200 % takes
+    // the 64). X wants every size decoded for the window's icon property, some 1.8 M
+    // instructions more than the 32 alone (2 % of start-up); Qt 6.8 decodes a file added with
+    // its size only when that size is asked for, Qt 6.4 as it is added. The first comes from a
+    // pixmap: an icon made from a file name first asks every icon engine plugin about it.
+    QIcon icon(QPixmap(u":/shoeshop/shoeshop-32.png"_s));
+    for (const int size : {16, 24, 48, 64})
+        icon.addFile(u":/shoeshop/shoeshop-%1.png"_s.arg(size), QSize(size, size));
+    app.setWindowIcon(icon);
+    // The accessibility bridge starts here, and the D-Bus thread it waits for with it, while a
+    // thread that cannot start ends the program.
+    (void)QAccessible::isActive();
+    qtStartsItsThreads = false;
+}
+
+void endWhenMemoryRunsOut()
+{
+    std::set_new_handler(endOutOfMemory);
+    terminateBefore = std::set_terminate(endUncaught);
+    messagesBefore = qInstallMessageHandler(endWhenAThreadCannotStart);
+#ifndef Q_OS_WIN
+    for (std::size_t i = 0; i < std::size(FatalSignals); ++i) {
+        struct sigaction action = {};
+        action.sa_handler = endOnFatalSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(FatalSignals[i], &action, &fatalBefore[i]);
+    }
+#endif
 }
 
 WindowSystemStart::WindowSystemStart()

@@ -10,10 +10,16 @@ class QApplication;
 
 namespace shoeshop {
 
+// Ends the program, with a message on standard error and status 1, wherever memory runs out: at
+// the allocation that failed, before anything is unwound, for Qt is not safe to unwind through.
+// Installed first thing in main().
+void endWhenMemoryRunsOut();
+
 // Answers --help and --version on standard output (status 0), refuses an argument that is
 // neither the program's nor one of Qt's own (status 2) and says so when no display is available
-// and no platform is chosen (status 1). Returns the status to end with, or nothing when the
-// window should open. Qt's own options are left in argv for QApplication to take.
+// and no platform is chosen, or when too few files may be opened for Qt to start (status 1).
+// Returns the status to end with, or nothing when the window should open. Qt's own options are left
+// in argv for QApplication to take.
 std::optional<int> answerCommandLine(int argc, char **argv);
 
 // The sample catalogue installed with the program, found from where the program runs;

@@ -6,12 +6,13 @@
 
 #include <QApplication>
 
-#include <memory>
-#include <new>
 #include <optional>
 
 int main(int argc, char *argv[])
 {
+    // Before anything allocates: memory that runs out anywhere, in Qt too, ends the program
+    // with a message, never a crash.
+    shoeshop::endWhenMemoryRunsOut();
     if (const auto status = shoeshop::answerCommandLine(argc, argv))
         return *status;
     const shoeshop::platform::RunningMark running;
@@ -19,19 +20,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     windowSystemStart.reset();
     shoeshop::prepareApplication(app);
-    // Building the window allocates as the catalogue's read does: running out
-    // of memory there ends start-up with a message too, not an abort.
-    std::unique_ptr<shoeshop::MainWindow> window;
-    try {
-        window = std::make_unique<shoeshop::MainWindow>(shoeshop::catalogue::fixedPath());
-        if (const auto failure = window->load()) {
-            shoeshop::reportStartUpFailure(*failure);
-            return 1;
-        }
-        window->show();
-    } catch (const std::bad_alloc &) {
-        shoeshop::reportOutOfMemory();
+    shoeshop::MainWindow window(shoeshop::catalogue::fixedPath());
+    if (const auto failure = window.load()) {
+        shoeshop::reportStartUpFailure(*failure);
         return 1;
     }
+    window.show();
     return app.exec();
 }

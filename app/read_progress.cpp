@@ -8,15 +8,15 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -24,13 +24,14 @@ namespace shoeshop {
 
 namespace {
 
-// Carries the worker's progress to the window: its signal reaches the window queued, in the
-// window's thread.
+// Carries the worker's progress, and its end, to the window: its signals reach the window queued,
+// in the window's thread.
 class Progress : public QObject
 {
     Q_OBJECT
 Q_SIGNALS:
     void advanced(qint64 done, qint64 size);
+    void finished();
 };
 
 void showProgress(QProgressBar &bar, qint64 done, qint64 size)
@@ -80,17 +81,7 @@ std::unique_ptr<QDialog> makeProgressWindow(const QString &path, QProgressBar *&
 catalogue::BytesRead readShowingProgress(const QString &path)
 {
     catalogue::BytesRead read;
-    std::exception_ptr failure; // memory running out in the worker ends start-up as it did before
     Progress progress;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
-        try {
-            read = catalogue::readBytes(path, [&progress](qint64 done, qint64 size) {
-                Q_EMIT progress.advanced(done, size);
-            });
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
 
     // Made only once the read has taken long enough to show it: most starts never need it.
     std::unique_ptr<QDialog> window;
@@ -109,18 +100,24 @@ catalogue::BytesRead readShowingProgress(const QString &path)
     });
 
     QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    // Without the memory for a thread's stack there is no thread: the read is made here then,
-    // with no window, rather than waited for for ever.
-    if (!worker->isRunning() && !worker->isFinished()) {
-        read = catalogue::readBytes(path);
-        return read;
+    QObject::connect(&progress, &Progress::finished, &loop, &QEventLoop::quit);
+    // A standard thread: one that cannot be made says so by an exception, where Qt's would warn
+    // as its own do, and the program ends on that warning (endWhenMemoryRunsOut()).
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            read = catalogue::readBytes(path, [&progress](qint64 done, qint64 size) {
+                Q_EMIT progress.advanced(done, size);
+            });
+            Q_EMIT progress.finished();
+        });
+    } catch (const std::system_error &) {
+        // Without the memory for a thread's stack there is no thread: the read is made here
+        // then, with no window, rather than waited for for ever.
+        return catalogue::readBytes(path);
     }
     loop.exec();
-    worker->wait();
-    if (failure)
-        std::rethrow_exception(failure);
+    worker.join();
     return read;
 }
 

@@ -82,18 +82,12 @@ char16_t unitAt(const char *p, Utf16 order)
                                         : char16_t(first << 8 | second);
 }
 
-} // namespace
-
-QByteArray readableBytes(QByteArray fileBytes)
+// Calls `take` with each character of the UTF-16 text after the mark, unpaired surrogates and
+// half a unit at the end as U+FFFD.
+template <typename Take> void forEachCharacter(QByteArrayView file, Utf16 order, Take take)
 {
-    const Utf16 order = utf16Of(fileBytes);
-    if (order == Utf16::No)
-        return fileBytes;
-    const char *p = fileBytes.constData() + 2;
-    const char *const end = fileBytes.constData() + fileBytes.size();
-    // A unit takes at most three bytes in UTF-8 (a pair of two takes four), and half a unit three.
-    QByteArray out((end - p) / 2 * 3 + 3, Qt::Uninitialized);
-    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    const char *p = file.data() + 2;
+    const char *const end = file.data() + file.size();
     for (; end - p >= 2; p += 2) {
         char32_t c = unitAt(p, order);
         if (c >= 0xD800 && c <= 0xDFFF) {
@@ -105,6 +99,43 @@ QByteArray readableBytes(QByteArray fileBytes)
                 c = 0xFFFD; // unpaired
             }
         }
+        take(c);
+    }
+    if (p != end) // half a unit
+        take(char32_t(0xFFFD));
+}
+
+qsizetype utf8Size(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+} // namespace
+
+bool isUtf16(QByteArrayView fileBytes)
+{
+    return utf16Of(fileBytes) != Utf16::No;
+}
+
+qsizetype readableSize(QByteArrayView fileBytes)
+{
+    const Utf16 order = utf16Of(fileBytes);
+    if (order == Utf16::No)
+        return fileBytes.size();
+    qsizetype size = 0;
+    forEachCharacter(fileBytes, order, [&size](char32_t c) { size += utf8Size(c); });
+    return size;
+}
+
+QByteArray readableBytes(QByteArray fileBytes)
+{
+    const Utf16 order = utf16Of(fileBytes);
+    if (order == Utf16::No)
+        return fileBytes;
+    // Counted first, so that the converted bytes take exactly their room.
+    QByteArray out(readableSize(fileBytes), Qt::Uninitialized);
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    forEachCharacter(fileBytes, order, [&o](char32_t c) {
         if (c < 0x80) {
             *o++ = static_cast<unsigned char>(c);
         } else if (c < 0x800) {
@@ -120,14 +151,8 @@ QByteArray readableBytes(QByteArray fileBytes)
             *o++ = static_cast<unsigned char>(0x80 | (c >> 6 & 0x3F));
             *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
         }
-    }
-    if (p != end) { // half a unit
-        *o++ = 0xEF;
-        *o++ = 0xBF;
-        *o++ = 0xBD;
-    }
-    out.truncate(reinterpret_cast<char *>(o) - out.constData());
-    out.squeeze(); // gives back the room that was not used
+    });
+    Q_ASSERT(reinterpret_cast<char *>(o) == out.constData() + out.size());
     return out;
 }
 

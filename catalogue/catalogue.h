@@ -17,10 +17,15 @@ namespace shoeshop::catalogue {
 // list, about one a millisecond, and says nothing meanwhile: 10,000 rows are ten seconds of that.
 constexpr qsizetype MaxBrands = 10'000;
 
-// The most bytes a catalogue may hold, after a UTF-16 file is converted: 1 KiB a brand, room for
-// a name of 255 characters of four UTF-8 bytes each with its quotes, blanks and line end, which
-// no real brand comes near. A file at the limit is read, counted and split in about 10 ms.
+// The most bytes a catalogue may hold, a UTF-16 file counted once converted to UTF-8: 1 KiB a
+// brand, room for a name of 255 characters of four UTF-8 bytes each with its quotes, blanks and
+// line end, which no real brand comes near. A file at the limit is read, counted and split in
+// about 10 ms.
 constexpr qsizetype MaxBytes = MaxBrands * 1024;
+
+// The most bytes a UTF-16 file may have: its mark, and two bytes for each of the MaxBytes it may
+// take in UTF-8, where every character is one.
+constexpr qsizetype MaxUtf16FileBytes = 2 * MaxBytes + 2;
 
 // A field: a byte slice of the bytes the FieldReader read.
 struct Entry
@@ -65,6 +70,12 @@ private:
 // mark (little- or big-endian) is converted to UTF-8 without its mark, unpaired surrogates
 // becoming U+FFFD; any other file is returned as it is.
 QByteArray readableBytes(QByteArray fileBytes);
+
+// Whether the file's bytes start with a UTF-16 byte-order mark, little- or big-endian.
+bool isUtf16(QByteArrayView fileBytes);
+
+// How many bytes readableBytes() makes of the file's bytes, counted without converting them.
+qsizetype readableSize(QByteArrayView fileBytes);
 
 // Where text is left unread: the file offset of the 0x1A byte that ends the reading when
 // anything but blanks, line ends and more 0x1A bytes follows it, or -1. Counted in the file's

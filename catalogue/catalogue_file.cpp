@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace shoeshop::catalogue {
 
 namespace {
@@ -27,13 +29,38 @@ QString failure(const QString &path, const QString &reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
-QString tooLargeReason(qsizetype size)
+// A file of `size` bytes, more than a catalogue holds: a UTF-16 one (`utf16`) counts its bytes
+// once converted to UTF-8, at least one for each of its units.
+QString tooLargeReason(qsizetype size, bool utf16 = false)
 {
-    if (size > MaxBytes)
-        return QStringLiteral("too large to read (%1 bytes; a catalogue holds at most %2)")
+    if (utf16)
+        return QStringLiteral("too large to read (%1 bytes in UTF-16, at least %2 once converted "
+                              "to UTF-8; a catalogue holds at most %3)")
             .arg(size)
+            .arg((size - 2) / 2)
             .arg(MaxBytes);
-    return QStringLiteral("too large to read (%1 bytes)").arg(size);
+    return QStringLiteral("too large to read (%1 bytes; a catalogue holds at most %2)")
+        .arg(size)
+        .arg(MaxBytes);
+}
+
+QString convertedTooLargeReason(qsizetype converted)
+{
+    return QStringLiteral("too large to read (%1 bytes once converted from UTF-16 to UTF-8; a "
+                          "catalogue holds at most %2)")
+        .arg(converted)
+        .arg(MaxBytes);
+}
+
+QString outOfMemoryReason(qsizetype size)
+{
+    return QStringLiteral("not enough memory to read it (%1 bytes)").arg(size);
+}
+
+// The most bytes a file that starts so may have.
+qsizetype fileLimit(bool utf16)
+{
+    return utf16 ? MaxUtf16FileBytes : MaxBytes;
 }
 
 // Every field is a row of the list, an empty one too.
@@ -105,16 +132,24 @@ struct Problem
     QString reason;
 };
 
-Problem tooLarge(qsizetype size)
+Problem tooLarge(qsizetype size, bool utf16)
 {
-    return {Failure::TooLarge, tooLargeReason(size)};
+    return {Failure::TooLarge, tooLargeReason(size, utf16)};
 }
 
 Problem readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgress &progress)
 {
-    if (size > MaxBytes)
-        return tooLarge(size);
-    const qsizetype room = size > 0 ? size : MaxBytes + 1;
+    if (size > MaxBytes) { // only a UTF-16 file may be larger: its mark tells
+        char mark[2];
+        ssize_t got;
+        do {
+            got = ::pread(fd, mark, sizeof mark, 0);
+        } while (got < 0 && errno == EINTR);
+        const bool utf16 = got == 2 && isUtf16(QByteArrayView(mark, 2));
+        if (size > fileLimit(utf16))
+            return tooLarge(size, utf16);
+    }
+    const qsizetype room = size > 0 ? size : MaxUtf16FileBytes + 1;
     qsizetype used = 0;
     if (progress)
         progress(0, size);
@@ -137,11 +172,13 @@ Problem readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgre
         }
     } catch (const std::bad_alloc &) {
         bytes = QByteArray();
-        return tooLarge(size > 0 ? size : used);
+        return {Failure::OutOfMemory, outOfMemoryReason(size > 0 ? size : used)};
     }
-    if (used > MaxBytes)
-        return tooLarge(used);
     bytes.resize(used);
+    if (const bool utf16 = isUtf16(bytes); used > fileLimit(utf16)) {
+        bytes = QByteArray();
+        return tooLarge(used, utf16);
+    }
     return {};
 }
 
@@ -228,15 +265,18 @@ BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
         return fail(openFailureOf(path), reason);
     }
     const qsizetype size = file.size(); // what is read: the file as it was when opened
-    if (size > MaxBytes)
-        return fail(Failure::TooLarge, tooLargeReason(size));
+    if (size > MaxBytes) {              // only a UTF-16 file may be larger: its mark tells
+        const bool utf16 = isUtf16(file.peek(2));
+        if (size > fileLimit(utf16))
+            return fail(Failure::TooLarge, tooLargeReason(size, utf16));
+    }
     if (progress)
         progress(0, size);
     QByteArray bytes;
     try {
         bytes.resize(size);
     } catch (const std::bad_alloc &) {
-        return fail(Failure::TooLarge, tooLargeReason(size));
+        return fail(Failure::OutOfMemory, outOfMemoryReason(size));
     }
     qsizetype used = 0;
     while (used < size) {
@@ -281,7 +321,8 @@ QString resolvePath(const QString &path, QString *reason)
     } else if (components.first().endsWith(u':')) { // a drive, "C:"
         resolved = components.takeFirst() + u'/';
     }
-    for (const QString &component : std::as_const(components)) {
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const QString &component = components.at(i);
         if (component.isEmpty())
             continue;
         const QString exact = joined(resolved, component);
@@ -302,12 +343,78 @@ QString resolvePath(const QString &path, QString *reason)
             why = QStringLiteral("several files match without regard to case: %1")
                       .arg(named.join(QStringLiteral(", ")));
         }
-        if (reason)
-            *reason = why;
-        return QDir::toNativeSeparators(path);
+        if (!why.isEmpty()) {
+            if (reason)
+                *reason = why;
+            return QDir::toNativeSeparators(path);
+        }
+        // Nothing matches: what is there, and the rest as written, so that a failure names the
+        // names on disk.
+        for (const QString &rest : components.sliced(i)) {
+            if (!rest.isEmpty())
+                resolved = joined(resolved, rest);
+        }
+        return QDir::toNativeSeparators(resolved);
     }
     return QDir::toNativeSeparators(resolved);
 }
+
+namespace {
+
+QString systemPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Where on the way to the path read the failure lies, for the kinds the way decides: the first
+// name that is missing (a folder on the way, or the file), a file that stands where a folder
+// should, or a link that leads nowhere, round in a loop or to a path too long.
+void locate(BytesRead &read)
+{
+    const Failure kind = read.failure;
+    const bool byTheWay = kind == Failure::Missing || kind == Failure::NotAFolder;
+    if (!byTheWay && kind != Failure::LinkLoop && kind != Failure::NameTooLong)
+        return;
+    const QString path = QDir::fromNativeSeparators(read.path);
+    QStringList names = path.split(u'/', Qt::SkipEmptyParts);
+    QString here;
+    if (path.startsWith(u"//") && names.size() >= 2) { // a share's \\server\share is its root
+        here = u"//"_s + names.takeFirst() + u'/';
+        here += names.takeFirst() + u'/';
+    } else if (path.startsWith(u'/')) {
+        here = u"/"_s;
+    } else if (!names.isEmpty() && names.first().endsWith(u':')) { // a drive, "C:"
+        here = names.takeFirst() + u'/';
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        here += names[i];
+        const QFileInfo info(here);
+        const bool last = i == names.size() - 1;
+        if (info.isSymbolicLink() && !info.exists()) {
+            read.at = systemPath(here);
+            if (byTheWay) {
+                read.failure = Failure::DeadLink;
+                read.target = systemPath(info.symLinkTarget());
+            }
+            return;
+        }
+        if (!info.exists()) {
+            read.at = systemPath(here);
+            if (byTheWay)
+                read.failure = last ? Failure::Missing : Failure::NoFolder;
+            return;
+        }
+        if (!last && !info.isDir()) {
+            read.at = systemPath(here);
+            if (byTheWay)
+                read.failure = Failure::NotAFolder;
+            return;
+        }
+        here += u'/';
+    }
+}
+
+} // namespace
 
 BytesRead readBytes(const QString &path, const ReadProgress &progress)
 {
@@ -323,26 +430,31 @@ BytesRead readBytes(const QString &path, const ReadProgress &progress)
     }
     BytesRead read = readRegularFile(resolved, progress);
     read.path = resolved;
-    if (!read.ok())
+    if (!read.ok()) {
+        locate(read);
         return read;
+    }
     const qsizetype size = read.bytes.size();
     if (const qsizetype mark = unreadTextAt(read.bytes); mark >= 0)
         read.warning = QStringLiteral("The brand catalogue \"%1\" ends at the end-of-file mark "
                                       "(0x1A) at byte %2: the text after it is not read")
                            .arg(QDir::toNativeSeparators(resolved))
                            .arg(mark);
+    // Counted before it is converted: a file refused takes no room for the converted bytes.
+    if (isUtf16(read.bytes)) {
+        if (const qsizetype converted = readableSize(read.bytes); converted > MaxBytes) {
+            read.error = failure(resolved, convertedTooLargeReason(converted));
+            read.failure = Failure::TooLarge;
+            read.bytes = QByteArray();
+            return read;
+        }
+    }
     try {
         read.bytes = readableBytes(std::move(read.bytes));
     } catch (const std::bad_alloc &) {
         read.bytes = QByteArray();
-        read.error = tooLargeError(resolved, size);
-        read.failure = Failure::TooLarge;
-        return read;
-    }
-    if (read.bytes.size() > MaxBytes) {
-        read.error = failure(resolved, tooLargeReason(read.bytes.size()));
-        read.failure = Failure::TooLarge;
-        read.bytes = QByteArray();
+        read.error = outOfMemoryError(resolved, size);
+        read.failure = Failure::OutOfMemory;
         return read;
     }
     if (const qsizetype brands = brandsIn(read.bytes); brands > MaxBrands) {
@@ -361,16 +473,27 @@ Failure failureOfSystemError(int code)
 #ifdef Q_OS_WIN
     switch (DWORD(code)) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: // which part of the path is missing, locate() tells
     case ERROR_INVALID_DRIVE:
     case ERROR_INVALID_NAME:
         return Failure::Missing;
+    case ERROR_DIRECTORY:
+        return Failure::NotAFolder;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return Failure::LinkLoop;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return Failure::NameTooLong;
     case ERROR_ACCESS_DENIED:
     case ERROR_NETWORK_ACCESS_DENIED:
         return Failure::Denied;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return Failure::Held;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return Failure::TooManyFiles;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return Failure::OutOfMemory;
     case ERROR_NOT_READY:
     case ERROR_CRC:
     case ERROR_READ_FAULT:
@@ -384,21 +507,31 @@ Failure failureOfSystemError(int code)
     case ERROR_IO_DEVICE:
     case ERROR_NETWORK_UNREACHABLE:
     case ERROR_CONNECTION_ABORTED:
-        return Failure::Broken;
+        return Failure::Unreachable;
     default:
         return Failure::Other;
     }
 #else
     switch (code) {
-    case ENOENT:
-    case ENOTDIR:
+    case ENOENT: // which part of the path is missing, locate() tells
         return Failure::Missing;
+    case ENOTDIR:
+        return Failure::NotAFolder;
+    case ELOOP:
+        return Failure::LinkLoop;
+    case ENAMETOOLONG:
+        return Failure::NameTooLong;
     case EACCES:
     case EPERM:
         return Failure::Denied;
     case EBUSY:
     case ETXTBSY:
         return Failure::Held;
+    case EMFILE:
+    case ENFILE:
+        return Failure::TooManyFiles;
+    case ENOMEM:
+        return Failure::OutOfMemory;
     case EIO:
     case ENXIO:
     case ENODEV:
@@ -411,16 +544,16 @@ Failure failureOfSystemError(int code)
     case EHOSTUNREACH:
     case ENETDOWN:
     case ENETUNREACH:
-        return Failure::Broken;
+        return Failure::Unreachable;
     default:
         return Failure::Other;
     }
 #endif
 }
 
-QString tooLargeError(const QString &path, qsizetype size)
+QString outOfMemoryError(const QString &path, qsizetype size)
 {
-    return failure(path, tooLargeReason(size));
+    return failure(path, outOfMemoryReason(size));
 }
 
 QString cancelledError(const QString &path)

@@ -23,14 +23,22 @@ QString resolvePath(const QString &path, QString *reason = nullptr);
 // What kind of failure stopped a read: the advice a person is given follows from it.
 enum class Failure {
     None,
-    Missing,   // no such file, or no such folder on the way
-    Denied,    // no right to read it, or to list a folder on the way
-    Held,      // another program holds it open and shares it with none
-    Broken,    // it is there, but reading it failed: a disk, or a share whose connection went
-    TooLarge,  // more bytes or more brands than a catalogue holds, or than memory can hold
-    NotAFile,  // a folder, a device, a pipe or a socket
-    Ambiguous, // several names match without regard to case
-    Cancelled, // the person at the counter cancelled the read
+    Missing,      // no such file, in a folder that is there
+    NoFolder,     // a folder on the way is missing: `at` is the first
+    NotAFolder,   // on the way, a file stands where a folder should: `at`
+    DeadLink,     // a link on the way, or the file itself, leads to nothing: `at`, to `target`
+    LinkLoop,     // links on the way lead round in a loop: `at` is the first of them
+    NameTooLong,  // with the links on the way followed, the path is longer than the system takes
+    Denied,       // no right to read it, or to list a folder on the way
+    Held,         // another program holds it open and shares it with none
+    Unreachable,  // the disk or the share it lies on does not answer: nothing could be read
+    Broken,       // it was opened, and then reading it failed part way
+    TooLarge,     // more bytes or more brands than a catalogue holds
+    OutOfMemory,  // memory ran out while it was read
+    TooManyFiles, // the program, or the whole system, has as many files open as it may
+    NotAFile,     // a folder, a device, a pipe or a socket
+    Ambiguous,    // several names match without regard to case
+    Cancelled,    // the person at the counter cancelled the read
     Other,
 };
 
@@ -44,6 +52,8 @@ struct BytesRead
     QString path;     // the path read, as resolved
     QString error;    // empty on success; otherwise one line naming the path and the reason
     Failure failure = Failure::None;
+    QString at;      // where on the way the failure is, for the kinds that name it
+    QString target;  // where the link at `at` leads, for a DeadLink
     QString warning; // one line when text follows the end-of-file mark, else empty
     bool ok() const { return error.isEmpty(); }
 };
@@ -51,18 +61,20 @@ struct BytesRead
 // Resolves the path, opens it once, reads it and closes it; never writes. Anything but a regular
 // file (a directory, a named pipe, a socket, a device) is refused before it is opened, so that
 // nothing can block. What is read is the file as it was when opened: what is appended meanwhile
-// is not read. A file larger than MaxBytes, or one that memory cannot hold, is refused as too
-// large to read, and one of more than MaxBrands fields as holding too many brands: either is
-// refused whole, with no bytes. An empty file is no error. The fields are then read from the
-// bytes one at a time with a FieldReader.
+// is not read. A file of more than MaxBytes (counted once converted to UTF-8, for a UTF-16 file)
+// is refused as too large to read, one of more than MaxBrands fields as holding too many brands,
+// and one that memory cannot hold as such: each is refused whole, with no bytes. An empty file is
+// no error. Where the path leads nowhere, the failure says where on the way: the folder that is
+// missing, the file in a folder's place or the link that leads nowhere. The fields are then read
+// from the bytes one at a time with a FieldReader.
 // `progress`, when given, is called with the bytes read so far and the file's size (0 where it
 // reports none) once the file is open and after every part read.
 using ReadProgress = std::function<void(qint64 done, qint64 size)>;
 BytesRead readBytes(const QString &path, const ReadProgress &progress = {});
 
-// The error for a catalogue of `size` bytes that cannot be held: for a caller whose memory runs
-// out while it keeps the fields.
-QString tooLargeError(const QString &path, qsizetype size);
+// The error for a catalogue of `size` bytes that memory cannot hold: for a caller whose memory
+// runs out while it keeps the fields.
+QString outOfMemoryError(const QString &path, qsizetype size);
 
 // The error for a read the person at the counter cancelled.
 QString cancelledError(const QString &path);

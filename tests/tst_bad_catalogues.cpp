@@ -4,6 +4,7 @@
 // what start-up and the list make of whole files and of things that are not files.
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/start_up.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
 #include "unprivileged.h"
@@ -15,12 +16,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -34,6 +38,9 @@ namespace {
 
 // What lies at the catalogue path.
 enum class At { File, Directory, Fifo, Unreadable, Device, SymlinkLoop, Sparse, UnlistableFolder };
+
+// Set, to a row's way of running out, in the child that runs out of memory that way.
+constexpr char OutOfMemoryChildVariable[] = "SHOESHOP_OUT_OF_MEMORY_CHILD";
 
 // Set to a catalogue's path in the child that loads it and reports its memory.
 constexpr char MemoryChildVariable[] = "SHOESHOP_MEMORY_CHILD";
@@ -88,6 +95,76 @@ int loadAndReportMemory(int argc, char *argv[])
     std::printf("rss %lld peak %lld entries %d error %s\n", before, statusKib("VmHWM"),
                 window.controls().lstBrands->count(), qUtf8Printable(error.value_or(QString())));
     return 0;
+}
+
+// Leaves the process `more` bytes of address space beyond what it has.
+bool limitAddressSpace(qint64 more)
+{
+    const rlim_t limit = rlim_t(statusKib("VmSize") * 1024 + more);
+    const rlimit address{limit, limit};
+    return ::setrlimit(RLIMIT_AS, &address) == 0;
+}
+
+// Lets the process open no file more than it has open: one is opened at the lowest number free,
+// and none below the limit is.
+bool openNoMoreFiles()
+{
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (lowestFree < 0)
+        return false;
+    ::close(lowestFree);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = rlim_t(lowestFree);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// The child: the program's answer to memory running out installed, as main() installs it, then
+// memory runs out the way `how` names. It returns 0 only where it is to go on.
+int runOutOfMemory(int argc, char *argv[], const QByteArray &how)
+{
+    endWhenMemoryRunsOut();
+    if (how == "operator new") {
+        auto *bytes = new char[std::size_t(1) << 62];
+        std::printf("%p\n", static_cast<void *>(bytes));
+        return 0;
+    }
+    if (how == "a Qt container") { // throws std::bad_alloc, which nothing catches
+        const QByteArray bytes(qsizetype(1) << 50, 'x');
+        return int(bytes.size());
+    }
+    if (how == "an abort with memory gone") { // as GLib's allocator ends a program
+        if (!limitAddressSpace(0))
+            return 3;
+        std::abort();
+    }
+    if (how == "an abort with memory left")
+        std::abort();
+    if (how == "the window system") { // no room for its plugin
+        const WindowSystemStart windowSystemStart;
+        if (!limitAddressSpace(0))
+            return 3;
+        QApplication app(argc, argv);
+        return 0;
+    }
+    if (how == "the window system without files") { // its plugin cannot be opened
+        const WindowSystemStart windowSystemStart;
+        if (!openNoMoreFiles())
+            return 3;
+        QApplication app(argc, argv);
+        return 0;
+    }
+    QApplication app(argc, argv);
+    const bool later = how == "a thread once Qt's own have started";
+    if (later)
+        prepareApplication(app);
+    // Too little for a thread's stack: a thread Qt waits for would never come.
+    if (!limitAddressSpace(1 << 20))
+        return 3;
+    QThread thread;
+    thread.start();
+    thread.wait();
+    return later ? 0 : 4;
 }
 
 bool lay(At at, const QString &path, const QByteArray &bytes)
@@ -161,7 +238,98 @@ Loaded loadWatched(MainWindow &window, const QString &path)
 
 } // namespace
 
+namespace {
+
+// What stands at and on the way to the catalogue's place, VBFiles/VProg1/Shoes.Txt under a
+// temporary folder, for a row of the causes and remedies.
+enum class Scene {
+    NoCatalogue,      // its folder is there
+    NoFolders,        // no VBFiles
+    NoInnerFolder,    // VBFiles, but no VProg1
+    FileForAFolder,   // VProg1 a file
+    FolderForTheFile, // Shoes.Txt a folder
+    Pipe,             // Shoes.Txt a named pipe
+    DeadLink,         // Shoes.Txt a link to nothing
+    DeadFolderLink,   // VBFiles a link to a share's folder that is not there
+    LinkLoop,         // Shoes.Txt a link to itself
+    FolderLinkLoop,   // VProg1 a link to itself
+    LongLink,         // Shoes.Txt a link to a path longer than the system takes
+    TooManyFiles,     // the catalogue there, and no file more may be opened
+    Unreadable,       // the catalogue there, and the user may not read it
+    TooLarge,         // a catalogue of a byte more than one holds
+    Ambiguous,        // shoes.txt and SHOES.TXT
+    ReadOnlyFolder,   // VBFiles, but no VProg1, and the user may not write in VBFiles
+};
+
+const QString Place = u"VBFiles/VProg1/Shoes.Txt"_s;
+const QByteArray Brands = "ADIDAS\r\nNIKE\r\n"_ba;
+
+bool write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
+}
+
+bool lay(Scene scene, const QDir &root)
+{
+    const QString place = root.filePath(Place);
+    const QString folder = root.filePath(u"VBFiles/VProg1"_s);
+    switch (scene) {
+    case Scene::NoCatalogue:
+        return root.mkpath(folder);
+    case Scene::NoFolders:
+        return true;
+    case Scene::NoInnerFolder:
+        return root.mkpath(u"VBFiles"_s);
+    case Scene::FileForAFolder:
+        return write(folder, Brands);
+    case Scene::FolderForTheFile:
+        return root.mkpath(place);
+    case Scene::Pipe:
+        return root.mkpath(folder) && ::mkfifo(QFile::encodeName(place).constData(), 0644) == 0;
+    case Scene::DeadLink:
+        return root.mkpath(folder) && QFile::link(root.filePath(u"gone.txt"_s), place);
+    case Scene::DeadFolderLink:
+        return QFile::link(root.filePath(u"share/VBFiles"_s), root.filePath(u"VBFiles"_s));
+    case Scene::LinkLoop:
+        return root.mkpath(folder) && QFile::link(place, place);
+    case Scene::FolderLinkLoop:
+        return root.mkpath(u"VBFiles"_s) && QFile::link(folder, folder);
+    case Scene::LongLink:
+        return root.mkpath(folder) && QFile::link(u"/"_s + QString(300, u'x'), place);
+    case Scene::TooManyFiles:
+    case Scene::Unreadable:
+        return write(place, Brands) && (scene != Scene::Unreadable ||
+                                        ::chmod(QFile::encodeName(place).constData(), 0) == 0);
+    case Scene::TooLarge:
+        return write(place, QByteArray(catalogue::MaxBytes + 1, 'N'));
+    case Scene::ReadOnlyFolder:
+        return root.mkpath(u"VBFiles"_s) &&
+               ::chmod(QFile::encodeName(root.filePath(u"VBFiles"_s)).constData(), 0555) == 0;
+    case Scene::Ambiguous:
+        return write(root.filePath(u"VBFiles/VProg1/shoes.txt"_s), Brands) &&
+               write(root.filePath(u"VBFiles/VProg1/SHOES.TXT"_s), Brands);
+    }
+    return false;
+}
+
+// Start-up's load with no file more to be opened than the process has open.
+std::optional<StartUpFailure> loadWithNoFileToSpare(MainWindow &window)
+{
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    if (!openNoMoreFiles())
+        return std::nullopt;
+    auto failure = window.load();
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    return failure;
+}
+
+} // namespace
+
 Q_DECLARE_METATYPE(At)
+Q_DECLARE_METATYPE(Scene)
 
 class TestBadCatalogues : public QObject
 {
@@ -296,6 +464,118 @@ private Q_SLOTS:
         list->viewport()->repaint();
     }
 
+    // Each way start-up can fail on a catalogue gets its true cause, and a remedy that works: the
+    // commands the advice gives, run as written, leave a catalogue that is read. The folders
+    // named are the ones on disk; a remedy never copies over what is there.
+    void everyFailureHasATrueCauseAndARemedyThatWorks_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::addColumn<int>("kind");         // catalogue::Failure
+        QTest::addColumn<QStringList>("says"); // {root}: the temporary folder
+        QTest::addColumn<QStringList>("never");
+        QTest::addColumn<bool>("runs"); // its commands, run, let the catalogue be read
+        using enum catalogue::Failure;
+        const QString place = u"{root}/"_s + Place;
+        const QString copy = u"cp {sample} "_s + place;
+        const QStringList endless{u"could not be read to its end"_s};
+        const auto row = [](const char *name, Scene scene, catalogue::Failure kind,
+                            const QStringList &says, const QStringList &never = {},
+                            bool runs = true) {
+            QTest::newRow(name) << scene << int(kind) << says << never << runs;
+        };
+        row("no catalogue yet", Scene::NoCatalogue, Missing,
+            {u"There is no catalogue at "_s + place, u"plain text file"_s, copy});
+        row("no folders", Scene::NoFolders, NoFolder,
+            {u"There is no folder {root}/VBFiles."_s, u"mkdir -p {root}/VBFiles/VProg1"_s, copy});
+        row("no inner folder", Scene::NoInnerFolder, NoFolder,
+            {u"There is no folder {root}/VBFiles/VProg1."_s});
+        // The folders and the file are then the administrator's to make.
+        row("no inner folder, where the user may not make it", Scene::ReadOnlyFolder, NoFolder,
+            {u"sudo mkdir -p {root}/VBFiles/VProg1"_s, u"sudo "_s + copy, u"sudoedit "_s + place},
+            {}, false);
+        row("a file where a folder should be", Scene::FileForAFolder, NotAFolder,
+            {u"{root}/VBFiles/VProg1 is a file, where a folder should be"_s,
+             u"mv {root}/VBFiles/VProg1 {root}/VBFiles/VProg1.old"_s});
+        row("a folder where the file should be", Scene::FolderForTheFile, NotAFile,
+            {place + u" is a folder"_s}, {u"Put that file at"_s});
+        row("a named pipe where the file should be", Scene::Pipe, NotAFile,
+            {place + u" is not a file"_s, u"rm "_s + place});
+        row("the file a link to nothing", Scene::DeadLink, DeadLink,
+            {place + u" is a link to {root}/gone.txt, which is not there"_s});
+        row("a folder a link to a share that is not there", Scene::DeadFolderLink, DeadLink,
+            {u"{root}/VBFiles is a link to {root}/share/VBFiles, which is not there"_s,
+             u"connect it"_s});
+        row("the file a link to itself", Scene::LinkLoop, LinkLoop,
+            {u"lead round in a loop, from "_s + place});
+        row("a folder a link to itself", Scene::FolderLinkLoop, LinkLoop,
+            {u"lead round in a loop, from {root}/VBFiles/VProg1 on"_s});
+        row("a link to a path too long", Scene::LongLink, NameTooLong,
+            {u"longer than this system allows"_s});
+        row("no file more may be opened", Scene::TooManyFiles, TooManyFiles,
+            {u"as many files open as it may"_s, u"ulimit -n"_s}, {u"copy"_s, u"cp "_s}, false);
+        row("the user may not read it", Scene::Unreadable, Denied,
+            {u"may not read"_s, u"must let you read"_s}, {u"copy"_s, u"cp "_s}, false);
+        row("a byte more than a catalogue holds", Scene::TooLarge, TooLarge,
+            {u"may not be the brand catalogue"_s}, {u"copy"_s, u"cp "_s}, false);
+        row("two names that differ only in case", Scene::Ambiguous, Ambiguous,
+            {u"rename the others"_s}, {u"copy"_s, u"cp "_s}, false);
+    }
+
+    void everyFailureHasATrueCauseAndARemedyThatWorks()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(int, kind);
+        QFETCH(QStringList, says);
+        QFETCH(QStringList, never);
+        QFETCH(bool, runs);
+        if ((scene == Scene::Unreadable || scene == Scene::ReadOnlyFolder) && test::isPrivileged())
+            return test::runRowAsNobody();
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QDir root(dir.path());
+        const QString sample = root.filePath(u"sample/Shoes.Txt"_s);
+        QVERIFY(write(sample, Brands));
+        QVERIFY(lay(scene, root));
+        const QString place = root.filePath(Place);
+
+        MainWindow window(place);
+        const auto failure =
+            scene == Scene::TooManyFiles ? loadWithNoFileToSpare(window) : window.load();
+        QVERIFY(failure.has_value());
+        QCOMPARE(int(failure->kind), kind);
+        const QString advice = adviceFor(*failure, sample);
+        for (QString words : std::as_const(says)) {
+            words.replace(u"{root}"_s, root.path()).replace(u"{sample}"_s, sample);
+            QVERIFY2(advice.contains(words), qPrintable(words + u" is not in: "_s + advice));
+        }
+        for (const QString &words : std::as_const(never))
+            QVERIFY2(!advice.contains(words), qPrintable(advice));
+        if (!runs)
+            return;
+
+        // The commands, each on a line of its own, as a person would paste them.
+        QStringList commands;
+        for (const QString &line : advice.split(u'\n')) {
+            if (line.startsWith(u"    "))
+                commands << line.trimmed();
+        }
+        QVERIFY2(!commands.isEmpty(), qPrintable(advice));
+        for (const QString &command : std::as_const(commands)) {
+            QProcess shell;
+            shell.setWorkingDirectory(root.path());
+            shell.start(u"/bin/sh"_s, {u"-c"_s, command});
+            QVERIFY(shell.waitForFinished(20000));
+            QVERIFY2(
+                shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
+                qPrintable(command + u": "_s + QString::fromUtf8(shell.readAllStandardError())));
+        }
+        MainWindow again(place);
+        const auto after = again.load();
+        QVERIFY2(!after, qPrintable(after ? after->error : QString()));
+        QCOMPARE(again.controls().lstBrands->count(), 2);
+    }
+
     // A file appended to while it is read is read as it was when opened: the read ends, with the
     // brands the file held then. The appends come between the parts of start-up's reader, at each
     // part it reports; a reader that went on to the end would find more brands than a catalogue
@@ -332,6 +612,113 @@ private Q_SLOTS:
     // Memory follows the brands, not the separators: the peak of start-up's load stays within
     // a small factor of the file, whatever the file holds, measured by the loading process
     // itself. A catalogue that memory cannot hold is refused, not a crash.
+    // Memory that runs out anywhere, in Qt and the libraries under it too, ends the program with
+    // a message that says so and status 1, at the allocation that failed: never a crash, and
+    // never an unwinding through Qt, which is not safe to unwind through.
+    void runningOutOfMemoryEndsWithAMessage_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<QString>("message"); // empty: the child goes on
+        QTest::addColumn<bool>("crash");      // the signal ends it, as it always would
+        const QString memory = u"shoeshop: there is not enough memory for the program to go on"_s;
+        const QString thread = u"shoeshop: a thread of the program could not be started"_s;
+        QTest::newRow("operator new, in Qt or in the program")
+            << "operator new"_ba << memory << false;
+        QTest::newRow("a Qt container, whose std::bad_alloc nothing catches")
+            << "a Qt container"_ba << memory << false;
+        QTest::newRow("a library's abort, with memory gone")
+            << "an abort with memory gone"_ba << memory << false;
+        QTest::newRow("an abort with memory left is no memory's fault")
+            << "an abort with memory left"_ba << QString() << true;
+        QTest::newRow("the window system's plugin, with no room to load it")
+            << "the window system"_ba << u"shoeshop: cannot open the window: not enough memory"_s
+            << false;
+        QTest::newRow("the window system's plugin, with no file left to open it")
+            << "the window system without files"_ba
+            << u"shoeshop: cannot open the window: too many files are open"_s << false;
+        // D-Bus's, for the accessibility bridge: Qt waits for it for ever.
+        QTest::newRow("a thread as Qt starts its own")
+            << "a thread as Qt starts"_ba << thread << false;
+        // A painter's helper from Qt's thread pool: Qt does the work itself.
+        QTest::newRow("a thread once Qt's own have started")
+            << "a thread once Qt's own have started"_ba << QString() << false;
+    }
+
+    void runningOutOfMemoryEndsWithAMessage()
+    {
+        QFETCH(QByteArray, how);
+        QFETCH(QString, message);
+        QFETCH(bool, crash);
+        if (UnderAddressSanitizer) // which reserves terabytes and catches the signals itself
+            QSKIP("the sanitizer's allocator and signal handlers stand in the program's place");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(OutOfMemoryChildVariable), QString::fromLatin1(how));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(60000));
+        const QString error = QString::fromUtf8(child.readAllStandardError());
+        if (crash) {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(!error.contains(u"memory"_s), qPrintable(error));
+            return;
+        }
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, qPrintable(error));
+        if (message.isEmpty()) {
+            QVERIFY2(child.exitCode() == 0, qPrintable(error));
+            return;
+        }
+        QCOMPARE(child.exitCode(), 1);
+        QVERIFY2(error.contains(message), qPrintable(error));
+        // What to do follows the cause.
+        QVERIFY2(error.contains(u"Close other programs"_s), qPrintable(error));
+        QVERIFY2(!error.contains(u"platform plugin"_s), qPrintable(error));
+    }
+
+    // Too few files allowed open for Qt to start at all: the program says so, and how to raise
+    // the limit, before Qt fails on it in ways that blame a missing platform plugin or end with
+    // a trap in GLib.
+    void tooFewFilesAreToldBeforeQtStarts_data()
+    {
+        QTest::addColumn<int>("free"); // files the program may open beyond those it is given
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("one, as under ulimit -n 4") << 1 << false;
+        QTest::newRow("four, as under ulimit -n 7") << 4 << false;
+        QTest::newRow("as many as a shell allows") << 1000 << true;
+    }
+
+    void tooFewFilesAreToldBeforeQtStarts()
+    {
+        QFETCH(int, free);
+        QFETCH(bool, starts);
+        QProcess program;
+        // Counted among the numbers the program finds free: what the test was handed and passes
+        // on stays open, what closes as the program starts does not count.
+        program.setChildProcessModifier([free] {
+            int limit = 0;
+            for (int left = free; left > 0; ++limit) {
+                const int flags = ::fcntl(limit, F_GETFD);
+                if (flags < 0 || (flags & FD_CLOEXEC))
+                    --left;
+            }
+            const rlimit files{rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        });
+        // With a display named that cannot be reached: a program that starts gets that far.
+        program.start(QStringLiteral(SHOESHOP_BINARY),
+                      {u"-platform"_s, u"xcb"_s, u"-display"_s, u":65000"_s});
+        QVERIFY(program.waitForFinished(30000));
+        const QString error = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 1, qPrintable(error));
+        QVERIFY2(error.contains(u"too few files open at once"_s) != starts, qPrintable(error));
+        if (!starts) {
+            QVERIFY2(error.contains(u"(ulimit -n), and it needs"_s), qPrintable(error));
+            QVERIFY2(!error.contains(u"plugin"_s), qPrintable(error));
+        }
+    }
+
     void memoryFollowsTheBrands_data()
     {
         QTest::addColumn<QByteArray>("bytes"); // a sparse file of this many bytes when numeric
@@ -352,7 +739,8 @@ private Q_SLOTS:
             // 16 MiB more: room for the reading thread's stack and the unshown progress window
             // (9 MiB is), not for the file's bytes and its brand's text as well.
             QTest::newRow("a catalogue at the limit, larger than the memory left (ulimit -v)")
-                << QByteArray::number(size) << 0 << 16 << u"too large to read (10240000 bytes)"_s;
+                << QByteArray::number(size) << 0 << 16
+                << u"not enough memory to read it (10240000 bytes)"_s;
         if (!UnderAddressSanitizer)
             // Too little for the reading thread's stack: the catalogue is read all the same.
             QTest::newRow("no room for the reading thread (ulimit -v)")
@@ -418,6 +806,8 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsSet(OutOfMemoryChildVariable))
+        return runOutOfMemory(argc, argv, qgetenv(OutOfMemoryChildVariable));
     if (qEnvironmentVariableIsSet(MemoryChildVariable))
         return loadAndReportMemory(argc, argv);
     QApplication app(argc, argv);

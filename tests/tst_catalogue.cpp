@@ -546,12 +546,30 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << QList<Node>{file(shoes, largeField(MaxBytes + 1))} << shoes << shoes
         << u"too large to read (10240001 bytes; a catalogue holds at most 10240000)"_s
         << QList<QByteArray>{};
-    // Each unit of two bytes takes three in UTF-8.
-    QTest::newRow("a UTF-16 file within the limit that is over it in UTF-8 is refused")
+    // A UTF-16 file counts as converted to UTF-8: each unit of two bytes takes three there, or
+    // one.
+    QTest::newRow("a UTF-16 file within the limit that is over it in UTF-8 is refused, naming its "
+                  "converted size")
         << QList<Node>{file(shoes,
                             "\xFF\xFE"_ba + utf16le(u"\u4E00"_s).repeated((MaxBytes - 2) / 2))}
         << shoes << shoes
-        << u"too large to read (15359997 bytes; a catalogue holds at most 10240000)"_s
+        << u"too large to read (15359997 bytes once converted from UTF-16 to UTF-8; a catalogue "
+           "holds at most 10240000)"_s
+        << QList<QByteArray>{};
+    QByteArray wide;
+    QList<QByteArray> wideBrands;
+    for (qsizetype i = 0; i < MaxBrands; ++i) {
+        wideBrands.append(("BRAND "_ba + QByteArray::number(i)).leftJustified(598, 'W'));
+        wide += wideBrands.last() + "\r\n"_ba;
+    }
+    QTest::newRow("brands within the limit in UTF-8 are read from UTF-16 twice the size")
+        << QList<Node>{file(shoes, "\xFF\xFE"_ba + utf16le(QString::fromLatin1(wide)))} << shoes
+        << shoes << QString() << wideBrands;
+    QTest::newRow("a UTF-16 file larger than any catalogue converts to is refused unread")
+        << QList<Node>{file(shoes, "\xFE\xFF"_ba + QByteArray(MaxUtf16FileBytes - 1, 'N'))} << shoes
+        << shoes
+        << u"too large to read (20480003 bytes in UTF-16, at least 10240000 once converted to "
+           "UTF-8; a catalogue holds at most 10240000)"_s
         << QList<QByteArray>{};
 
 #ifdef Q_OS_UNIX
@@ -658,14 +676,24 @@ void TestCatalogue::readFileReadsAFileThatReportsNoSize()
 void TestCatalogue::everyFailureHasItsKind_data()
 {
     QTest::addColumn<QList<Node>>("layout");
-    QTest::addColumn<int>("kind"); // Failure
+    QTest::addColumn<int>("kind");       // Failure
+    QTest::addColumn<QString>("at");     // where on the way, relative to the temporary directory
+    QTest::addColumn<QString>("target"); // where the link there leads, relative to it too
     const QString shoes = u"VBFiles/VProg1/Shoes.Txt"_s;
-    const auto row = [](const char *name, const QList<Node> &layout, Failure kind) {
-        QTest::newRow(name) << layout << int(kind);
+    const auto row = [](const char *name, const QList<Node> &layout, Failure kind,
+                        const QString &at = {}, const QString &target = {}) {
+        QTest::newRow(name) << layout << int(kind) << at << target;
     };
     row("read", {file(shoes, "Nike"_ba)}, Failure::None);
-    row("a missing file", {node(u"VBFiles/VProg1"_s, Kind::Directory)}, Failure::Missing);
-    row("a missing folder", {}, Failure::Missing);
+    row("a missing file", {node(u"VBFiles/VProg1"_s, Kind::Directory)}, Failure::Missing, shoes);
+    row("no folder at all", {}, Failure::NoFolder, u"VBFiles"_s);
+    row("a missing folder on the way", {node(u"VBFiles"_s, Kind::Directory)}, Failure::NoFolder,
+        u"VBFiles/VProg1"_s);
+    // Named as it is on disk, so that the folder made is the one read.
+    row("a missing folder under one of another case", {node(u"vbfiles"_s, Kind::Directory)},
+        Failure::NoFolder, resolvedHere(u"VBFiles/VProg1"_s, u"vbfiles/VProg1"_s));
+    row("a file where a folder should be", {file(u"VBFiles/VProg1"_s, "Nike"_ba)},
+        Failure::NotAFolder, u"VBFiles/VProg1"_s);
     row("a folder where the file should be", {node(shoes, Kind::Directory)}, Failure::NotAFile);
     row("more brands than a catalogue holds", {file(shoes, QByteArray(MaxBrands, ','))},
         Failure::TooLarge);
@@ -677,6 +705,15 @@ void TestCatalogue::everyFailureHasItsKind_data()
     row("two names that differ in case",
         {file(u"VBFiles/VProg1/shoes.txt"_s, "A"_ba), file(u"VBFiles/VProg1/SHOES.TXT"_s, "B"_ba)},
         Failure::Ambiguous);
+    row("the file a link to nothing", {{shoes, Kind::Symlink, "../../gone.txt"_ba}},
+        Failure::DeadLink, shoes, u"gone.txt"_s);
+    row("a folder on the way a link to nothing",
+        {{u"VBFiles"_s, Kind::Symlink, "share/VBFiles"_ba}}, Failure::DeadLink, u"VBFiles"_s,
+        u"share/VBFiles"_s);
+    row("a link to itself on the way", {{u"VBFiles/VProg1"_s, Kind::Symlink, "VProg1"_ba}},
+        Failure::LinkLoop, u"VBFiles/VProg1"_s);
+    row("a link to a path longer than the system takes",
+        {{shoes, Kind::Symlink, "/"_ba + QByteArray(300, 'x')}}, Failure::NameTooLong, shoes);
 #endif
 #ifdef Q_OS_WIN
     // Held open, sharing with none, by a program of the test's own below.
@@ -688,6 +725,8 @@ void TestCatalogue::everyFailureHasItsKind()
 {
     QFETCH(QList<Node>, layout);
     QFETCH(int, kind);
+    QFETCH(QString, at);
+    QFETCH(QString, target);
 #ifdef Q_OS_UNIX
     for (const Node &item : layout) {
         if (item.kind == Kind::Unreadable && shoeshop::test::isPrivileged())
@@ -716,6 +755,11 @@ void TestCatalogue::everyFailureHasItsKind()
     const BytesRead read = readBytes(path);
     QCOMPARE(int(read.failure), kind);
     QCOMPARE(read.ok(), Failure(kind) == Failure::None);
+    const auto there = [&](const QString &relative) {
+        return relative.isEmpty() ? QString() : QDir::toNativeSeparators(root.filePath(relative));
+    };
+    QCOMPARE(read.at, there(at));
+    QCOMPARE(read.target, there(target));
 }
 
 // The system's codes for a failed open, on Linux and on Windows: a row a kind.
@@ -726,26 +770,39 @@ void TestCatalogue::systemErrorsHaveTheirKind_data()
     const auto row = [](const char *name, int code, Failure kind) {
         QTest::newRow(name) << code << int(kind);
     };
+    // A share or a disk that fails as the file is opened has given nothing: it is unreachable,
+    // not broken part way.
 #ifdef Q_OS_WIN
     row("ERROR_FILE_NOT_FOUND", ERROR_FILE_NOT_FOUND, Failure::Missing);
     row("ERROR_PATH_NOT_FOUND", ERROR_PATH_NOT_FOUND, Failure::Missing);
+    row("ERROR_DIRECTORY", ERROR_DIRECTORY, Failure::NotAFolder);
+    row("ERROR_CANT_RESOLVE_FILENAME", ERROR_CANT_RESOLVE_FILENAME, Failure::LinkLoop);
+    row("ERROR_FILENAME_EXCED_RANGE", ERROR_FILENAME_EXCED_RANGE, Failure::NameTooLong);
     row("ERROR_ACCESS_DENIED", ERROR_ACCESS_DENIED, Failure::Denied);
     row("ERROR_SHARING_VIOLATION", ERROR_SHARING_VIOLATION, Failure::Held);
     row("ERROR_LOCK_VIOLATION", ERROR_LOCK_VIOLATION, Failure::Held);
-    row("ERROR_NETNAME_DELETED", ERROR_NETNAME_DELETED, Failure::Broken);
-    row("ERROR_BAD_NETPATH", ERROR_BAD_NETPATH, Failure::Broken);
-    row("ERROR_SEM_TIMEOUT", ERROR_SEM_TIMEOUT, Failure::Broken);
-    row("ERROR_NOT_ENOUGH_MEMORY", ERROR_NOT_ENOUGH_MEMORY, Failure::Other);
+    row("ERROR_TOO_MANY_OPEN_FILES", ERROR_TOO_MANY_OPEN_FILES, Failure::TooManyFiles);
+    row("ERROR_NETNAME_DELETED", ERROR_NETNAME_DELETED, Failure::Unreachable);
+    row("ERROR_BAD_NETPATH", ERROR_BAD_NETPATH, Failure::Unreachable);
+    row("ERROR_SEM_TIMEOUT", ERROR_SEM_TIMEOUT, Failure::Unreachable);
+    row("ERROR_NOT_ENOUGH_MEMORY", ERROR_NOT_ENOUGH_MEMORY, Failure::OutOfMemory);
+    row("ERROR_INVALID_FUNCTION", ERROR_INVALID_FUNCTION, Failure::Other);
 #else
     row("ENOENT", ENOENT, Failure::Missing);
-    row("ENOTDIR", ENOTDIR, Failure::Missing);
+    row("ENOTDIR", ENOTDIR, Failure::NotAFolder);
+    row("ELOOP", ELOOP, Failure::LinkLoop);
+    row("ENAMETOOLONG", ENAMETOOLONG, Failure::NameTooLong);
     row("EACCES", EACCES, Failure::Denied);
     row("EPERM", EPERM, Failure::Denied);
     row("EBUSY", EBUSY, Failure::Held);
-    row("EIO", EIO, Failure::Broken);
-    row("ESTALE", ESTALE, Failure::Broken);
-    row("ETIMEDOUT", ETIMEDOUT, Failure::Broken);
-    row("ENOMEM", ENOMEM, Failure::Other);
+    row("EMFILE", EMFILE, Failure::TooManyFiles);
+    row("ENFILE", ENFILE, Failure::TooManyFiles);
+    row("EIO", EIO, Failure::Unreachable);
+    row("ENOTCONN, a share whose server went", ENOTCONN, Failure::Unreachable);
+    row("ESTALE", ESTALE, Failure::Unreachable);
+    row("ETIMEDOUT", ETIMEDOUT, Failure::Unreachable);
+    row("ENOMEM", ENOMEM, Failure::OutOfMemory);
+    row("EOVERFLOW", EOVERFLOW, Failure::Other);
 #endif
 }
 

@@ -283,6 +283,19 @@ double strongest(const QImage &image, QPoint from, QPoint step, int count, const
     return most;
 }
 
+// The most any device pixel within `area`, in the window's own pixels, stands out against
+// `behind`.
+double strongestIn(const QImage &image, const QRectF &area, const QColor &behind)
+{
+    const qreal scale = image.devicePixelRatio();
+    double most = 1;
+    for (int y = qRound(area.top() * scale); y < qRound(area.bottom() * scale); ++y) {
+        for (int x = qRound(area.left() * scale); x < qRound(area.right() * scale); ++x)
+            most = std::max(most, contrastRatio(image.pixelColor(x, y), behind));
+    }
+    return most;
+}
+
 // The middle of each side of a rectangle of the window: its outermost device pixel there and
 // the way in.
 struct Side
@@ -733,17 +746,13 @@ private Q_SLOTS:
         // The most a pixel along the row's top, clear of its text, stands out against the row.
         const auto markContrast = [&] {
             const QImage image = grab(*window);
-            const qreal scale = image.devicePixelRatio();
             const QColor back = image.pixelColor(
-                (QPointF(onWindow.right() - 6, onWindow.center().y()) * scale).toPoint());
-            double most = 1;
-            for (int y = qRound(onWindow.top() * scale);
-                 y < qRound((onWindow.top() + WindowStyle::FocusMarkWidth) * scale); ++y) {
-                for (int x = qRound((onWindow.left() + 4) * scale);
-                     x < qRound((onWindow.right() - 4) * scale); ++x)
-                    most = std::max(most, contrastRatio(image.pixelColor(x, y), back));
-            }
-            return most;
+                (QPointF(onWindow.right() - 6, onWindow.center().y()) * image.devicePixelRatio())
+                    .toPoint());
+            return strongestIn(image,
+                               QRectF(onWindow.left() + 4, onWindow.top(), onWindow.width() - 8,
+                                      WindowStyle::FocusMarkWidth),
+                               back);
         };
         const double ratio = markContrast();
         QVERIFY2(ratio >= 3, qPrintable(u"the focus mark stands out %1:1"_s.arg(ratio, 0, 'f', 2)));
@@ -792,17 +801,10 @@ private Q_SLOTS:
         // The most a pixel down the mark's left side, between the box and the caption, stands
         // out against the panel.
         const auto markContrast = [&] {
-            const QImage image = grab(*window);
-            const qreal scale = image.devicePixelRatio();
-            const QColor panel = button->parentWidget()->palette().color(QPalette::Window);
-            double most = 1;
-            for (int x = qRound(mark.left() * scale);
-                 x < qRound((mark.left() + WindowStyle::FocusMarkWidth) * scale); ++x) {
-                for (int y = qRound((mark.top() + 2) * scale);
-                     y < qRound((mark.bottom() - 2) * scale); ++y)
-                    most = std::max(most, contrastRatio(image.pixelColor(x, y), panel));
-            }
-            return most;
+            return strongestIn(
+                grab(*window),
+                QRectF(mark.left(), mark.top() + 2, WindowStyle::FocusMarkWidth, mark.height() - 4),
+                button->parentWidget()->palette().color(QPalette::Window));
         };
         button->setFocus(Qt::MouseFocusReason);
         QTest::qWait(50);

@@ -6,8 +6,14 @@
 #include "virtual_display.h"
 #include "window/layout.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,37 +40,163 @@ private:
     QTemporaryDir dir_;
 
 private Q_SLOTS:
-    // The advice follows the kind of failure: only a missing catalogue is to be made or copied
-    // from the sample; one held, denied, broken or too large is there, and copying over it would
-    // lose the shop's own list.
-    // A dialog keeps each path whole on its line, and shows the rest as it is written.
-    void theDialogKeepsPathsWhole()
+    // A path in the dialog breaks across lines only after a separator that ends a name, however
+    // narrow the line: never inside a name, at a space, after a drive's colon or the root.
+    void aShownPathBreaksOnlyAfterASeparator_data()
     {
-        const QString path = QDir::toNativeSeparators(u"C:/VBFiles/VProg1/Shoes.Txt"_s);
-        const QString sample = QDir::toNativeSeparators(u"C:/Program Files/Shoe Shop/Shoes.Txt"_s);
-        const QString text = withUnbrokenPaths(
-            u"Copy "_s + sample + u" to "_s + path + u" & edit it."_s,
-            {u"C:/VBFiles/VProg1/Shoes.Txt"_s, u"C:/Program Files/Shoe Shop/Shoes.Txt"_s});
-        // Laid out in a width far narrower than a path, the text breaks only where it may.
-        QTextLayout layout(text, QFont());
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("pieces"); // the path's lines, laid out one name a line
+        QTest::newRow("Linux") << u"/VBFiles/VProg1/Shoes.Txt"_s
+                               << QStringList{u"/VBFiles/"_s, u"VProg1/"_s, u"Shoes.Txt"_s};
+        QTest::newRow("Windows, with spaces")
+            << u"C:\\Program Files\\Shoe Shop\\Shoes.Txt"_s
+            << QStringList{u"C:\\"_s, u"Program Files\\"_s, u"Shoe Shop\\"_s, u"Shoes.Txt"_s};
+        QTest::newRow("a share") << u"\\\\server\\shop\\Shoes.Txt"_s
+                                 << QStringList{u"\\\\server\\"_s, u"shop\\"_s, u"Shoes.Txt"_s};
+        // Where a line breaks by itself: after a hyphen, before a digit.
+        QTest::newRow("hyphens and digits")
+            << u"/srv/shoe-shop/2026-01/Shoes.Txt"_s
+            << QStringList{u"/srv/"_s, u"shoe-shop/"_s, u"2026-01/"_s, u"Shoes.Txt"_s};
+    }
+
+    void aShownPathBreaksOnlyAfterASeparator()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, pieces);
+        const QString text = u"Copy "_s + path + u" & edit it."_s;
+        const ShownText shown = shownWithPaths(text, {path});
+        QCOMPARE(shown.added.size(), std::size_t(shown.text.size()));
+        QCOMPARE(shown.plain(0, shown.text.size()), text);
+
+        // Laid out 1 px wide, the text breaks at every place it may.
+        QTextLayout layout(shown.text, QFont());
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
         layout.beginLayout();
         QStringList lines;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(10);
-            lines << text.mid(line.textStart(), line.textLength()).trimmed().remove(QChar(0x2060));
+            line.setLineWidth(1);
+            lines << shown.plain(line.textStart(), line.textLength()).trimmed();
         }
         layout.endLayout();
-        const auto whole = [](QString s) { return s.replace(QChar(QChar::Nbsp), u' '); };
-        QVERIFY2(lines.contains(sample) || std::any_of(lines.begin(), lines.end(),
-                                                       [&](auto l) { return whole(l) == sample; }),
-                 qPrintable(lines.join(u" | "_s)));
-        QVERIFY2(lines.contains(path), qPrintable(lines.join(u" | "_s)));
-        QVERIFY(text.endsWith(u" & edit it."_s));
+        const QStringList expected =
+            QStringList{u"Copy"_s} + pieces + QStringList{u"&"_s, u"edit"_s, u"it."_s};
+        QCOMPARE(lines, expected);
     }
 
+    // What assistive tools read and what Ctrl+C copies is the text as written: a reader spelt a
+    // path that held a word joiner between every two of its letters, and a copied path with
+    // them in it was no path to cmd.exe.
+    void theDialogIsReadAndCopiedAsWritten()
+    {
+        const QString sample = QDir::toNativeSeparators(u"/opt/Shoe Shop/share/Shoes.Txt"_s);
+        const QString place = QDir::toNativeSeparators(u"/VBFiles/VProg1/Shoes.Txt"_s);
+        const QString error = u"Cannot read the brand catalogue \""_s + place + u"\": gone"_s;
+        const QString advice =
+            u"To start from the sample, copy it there:\n    cp "_s + sample + u" "_s + place;
+        const auto dialog = startUpDialog(error, advice, {place, sample});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+        const auto asWritten = [](const QString &text) {
+            return !text.contains(WordJoiner) && !text.contains(BreakOpportunity) &&
+                   !text.contains(QChar(QChar::Nbsp));
+        };
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(dialog.get());
+        QCOMPARE(box->role(), QAccessible::AlertMessage);
+        QList<QAccessibleInterface *> all{box};
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            for (int child = 0; child < all[i]->childCount(); ++child)
+                all << all[i]->child(child);
+        }
+        QStringList read;
+        for (QAccessibleInterface *each : std::as_const(all)) {
+            for (const auto t : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                                 QAccessible::Help}) {
+                QVERIFY2(asWritten(each->text(t)), qPrintable(each->text(t)));
+                read << each->text(t);
+            }
+        }
+        QVERIFY(read.contains(error));
+        QVERIFY(read.contains(advice));
+
+        // Ctrl+C with nothing selected takes both texts; with part of a text selected, that
+        // part, as written.
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        QTest::keyClick(dialog.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), error + u"\n\n"_s + advice);
+        QLabel *adviceLabel = nullptr;
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->accessibleName() == advice)
+                adviceLabel = label;
+        }
+        QVERIFY(adviceLabel);
+        const ShownText shown = shownWithPaths(advice, {place, sample});
+        const qsizetype from = shown.text.indexOf(u"cp "_s) + 3;
+        const qsizetype length = shown.text.size() - from;
+        adviceLabel->setSelection(int(from), int(length));
+        QCOMPARE(shown.plain(from, length), sample + u" "_s + place);
+        QTest::keyClick(adviceLabel, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), sample + u" "_s + place);
+        // What the label's own copy takes (its menu's Copy, the selection X11 keeps) is made
+        // plain as it arrives.
+        clipboard->setText(adviceLabel->selectedText());
+        QTRY_COMPARE(clipboard->text(), sample + u" "_s + place);
+    }
+
+    // A long path is broken, never cut: every line of each text fits in the dialog.
+    void aLongPathIsNeverCut_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("136 characters") << 136;
+        QTest::newRow("182 characters") << 182;
+        QTest::newRow("600 characters, as Windows installs from long folders") << 600;
+    }
+
+    void aLongPathIsNeverCut()
+    {
+        QFETCH(int, length);
+        const QString end = u"/share/doc/shoeshop/examples/Shoes.Txt"_s;
+        QString sample = u"/opt"_s;
+        while (sample.size() + end.size() < length)
+            sample +=
+                u"/Shop"_s +
+                QString(std::min<qsizetype>(35, length - sample.size() - end.size() - 5), u'0');
+        sample = (sample + end).left(length);
+        QCOMPARE(sample.size(), length);
+        const QString place = u"/VBFiles/VProg1/Shoes.Txt"_s;
+        const auto dialog = startUpDialog(
+            u"Cannot read the brand catalogue \""_s + place + u"\": gone"_s,
+            u"Copy the sample there:\n    cp "_s + sample + u' ' + place, {place, sample});
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue;
+            const QRect room = label->contentsRect();
+            QVERIFY(room.right() < dialog->width());
+            QTextLayout layout(label->text(), label->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            qreal height = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(room.width());
+                QVERIFY2(line.naturalTextWidth() <= room.width(),
+                         qPrintable(label->text().mid(line.textStart(), line.textLength())));
+                height += line.height();
+            }
+            layout.endLayout();
+            QVERIFY2(height <= room.height() + 1,
+                     qPrintable(u"%1 px of text in %2 px"_s.arg(height).arg(room.height())));
+        }
+    }
+
+    // The kinds of failure no file laid out here can show (tst_bad_catalogues runs the rest, and
+    // their remedies): each is told as it is, and where the catalogue is there, never to be
+    // copied over.
     void adviceFitsTheFailure_data()
     {
         using enum catalogue::Failure;
@@ -73,12 +205,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("says");
         QTest::addColumn<QStringList>("never");
         const QString sample = u"/usr/share/doc/shoeshop/examples/Shoes.Txt"_s;
-        const QStringList copy{u"copy"_s, u"Make one"_s};
-        QTest::newRow("missing, a sample installed")
-            << int(Missing) << sample << QStringList{u"plain text file"_s, u"copy "_s + sample}
-            << QStringList{};
-        QTest::newRow("missing, no sample")
-            << int(Missing) << QString() << QStringList{u"Make one at"_s} << QStringList{};
+        const QStringList copy{u"copy"_s, u"cp "_s, u"Make it"_s};
+        QTest::newRow("missing, no sample installed")
+            << int(Missing) << QString()
+            << QStringList{u"plain text file"_s, u"Make it there with a text editor"_s}
+            << QStringList{u"sample"_s};
         QTest::newRow("no right to read it")
             << int(Denied) << sample << QStringList{u"may not read"_s, u"must let you read"_s}
             << copy;
@@ -87,12 +218,25 @@ private Q_SLOTS:
             << QStringList{u"Another program has the catalogue open"_s, u"Close"_s,
                            u"start the program again"_s}
             << copy;
+        // A share that went before the start gave nothing: it was not read part way.
+        QTest::newRow("its share or disk does not answer")
+            << int(Unreachable) << sample
+            << QStringList{u"does not answer"_s, u"connection to the share"_s}
+            << copy + QStringList{u"could not be read to its end"_s};
         QTest::newRow("a read failed part way")
             << int(Broken) << sample
             << QStringList{u"could not be read to its end"_s, u"connection"_s, u"disk"_s} << copy;
         QTest::newRow("too large or too many brands")
             << int(TooLarge) << sample
             << QStringList{u"10,000 brands"_s, u"may not be the brand catalogue"_s} << copy;
+        // A catalogue that memory could not hold is no sign that it is not one.
+        QTest::newRow("memory ran out")
+            << int(OutOfMemory) << sample
+            << QStringList{u"not enough memory"_s, u"Close other programs"_s}
+            << copy + QStringList{u"too large"_s, u"may not be the brand catalogue"_s};
+        QTest::newRow("as many files open as may be")
+            << int(TooManyFiles) << sample
+            << QStringList{u"as many files open as it may"_s, u"ulimit -n"_s} << copy;
         QTest::newRow("several names match")
             << int(Ambiguous) << sample << QStringList{u"rename the others"_s} << copy;
     }
@@ -103,7 +247,12 @@ private Q_SLOTS:
         QFETCH(QString, sample);
         QFETCH(QStringList, says);
         QFETCH(QStringList, never);
-        const QString advice = adviceFor(catalogue::Failure(kind), sample);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        StartUpFailure failure;
+        failure.kind = catalogue::Failure(kind);
+        failure.path = dir.filePath(u"Shoes.Txt"_s);
+        const QString advice = adviceFor(failure, sample);
         for (const QString &words : says)
             QVERIFY2(advice.contains(words), qPrintable(advice));
         for (const QString &words : never)
@@ -238,6 +387,27 @@ private Q_SLOTS:
         const QRect screen = w->screen()->availableGeometry();
         QVERIFY(qAbs(w->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(w->geometry().center().y() - screen.center().y()) <= 1);
+    }
+
+    // The window's icon is drawn at each size a title bar, task bar or task switcher asks for,
+    // not one size scaled up or down.
+    void windowIconHasEachDrawnSize_data()
+    {
+        QTest::addColumn<int>("size");
+        for (const int size : {16, 24, 32, 48, 64})
+            QTest::addRow("%d px", size) << size;
+    }
+
+    void windowIconHasEachDrawnSize()
+    {
+        QFETCH(int, size);
+        const QIcon icon = qApp->windowIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        const QImage drawn(u":/shoeshop/shoeshop-%1.png"_s.arg(size));
+        QVERIFY(!drawn.isNull());
+        const QImage given = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(given.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     void resizingMovesNoControl()
