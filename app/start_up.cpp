@@ -65,7 +65,8 @@ std::optional<StartUpFailure> readCatalogue(BrandList &list, const QString &cata
 void tellStartUpFailure(const QString &error, const QString &advice, const QStringList &paths = {})
 {
     // Written as the console shows it: the sample's folder may hold ÄÖÜ.
-    shoeshop::platform::print(stderr, error + u'\n' + (advice.isEmpty() ? QString() : advice + u'\n'));
+    shoeshop::platform::print(stderr,
+                              error + u'\n' + (advice.isEmpty() ? QString() : advice + u'\n'));
     // Nobody could answer a dialog on these platforms: standard error is all there is.
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen"_s || platform == u"minimal"_s)

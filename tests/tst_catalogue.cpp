@@ -776,9 +776,10 @@ void TestCatalogue::aLockedCatalogueIsHeldByAnotherProgram()
     const QString path = QDir(temporary.path()).filePath(u"Shoes.Txt"_s);
     QVERIFY(lay(QDir(temporary.path()), file(u"Shoes.Txt"_s, "Nike\r\nPuma\r\n"_ba)));
     const auto open = [&] {
-        return ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
-                             GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
+        return ::CreateFileW(
+            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+            GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, 0, nullptr);
     };
     const HANDLE locker = open();
     QVERIFY(locker != INVALID_HANDLE_VALUE);
@@ -797,8 +798,9 @@ void TestCatalogue::aLockedCatalogueIsHeldByAnotherProgram()
 
     const BytesRead read = readBytes(path);
     QCOMPARE(int(read.failure), int(Failure::Held));
-    QCOMPARE(read.error, u"Cannot read the brand catalogue \"%1\": %2"_s.arg(
-                             QDir::toNativeSeparators(path), qt_error_string(ERROR_LOCK_VIOLATION)));
+    QCOMPARE(read.error,
+             u"Cannot read the brand catalogue \"%1\": %2"_s.arg(
+                 QDir::toNativeSeparators(path), qt_error_string(ERROR_LOCK_VIOLATION)));
 #endif
 }
 
