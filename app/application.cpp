@@ -83,26 +83,22 @@ bool startsWithOneOf(const char *name, const auto &prefixes)
     return false;
 }
 
-void print(std::FILE *stream, const QString &text)
-{
-    std::fputs(qUtf8Printable(text), stream);
-    std::fflush(stream);
-}
+using platform::print;
 
+// Every line fits an 80-column console, but for a path, which stands on a line of its own.
 QString usage()
 {
     const QString sample = installedSample();
     return u"Usage: shoeshop [OPTION]\n"
-           "Walks a customer of an athletic shoe shop through one order in one window: a brand,\n"
-           "a size group, a style and a quantity, then the total to pay.\n"
+           "Walks a customer of an athletic shoe shop through one order in one window:\n"
+           "a brand, a size group, a style and a quantity, then the total to pay.\n"
            "\n"
-           "The brands are read from the catalogue "_s +
+           "The brands are read from the catalogue\n  "_s +
            QDir::toNativeSeparators(catalogue::fixedPath()) +
-           u" (the letter case of its\n"
-           "folders' and file's names does not matter): a plain text file of brand names, one a\n"
-           "line or separated by commas.\n"_s +
+           u"\n(the letter case of its folders' and file's names does not matter): a plain\n"
+           "text file of brand names, one a line or separated by commas.\n"_s +
            (sample.isEmpty() ? QString()
-                             : u"A sample catalogue is installed at "_s + sample + u".\n"_s) +
+                             : u"A sample catalogue is installed at\n  "_s + sample + u'\n') +
            u"\n"
            "Options:\n"
            "  -h, --help     show this help and exit\n"

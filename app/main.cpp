@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/main_window.h"
+#include "app/platform.h"
 #include "app/start_up.h"
 #include "catalogue/catalogue_file.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     shoeshop::endWhenMemoryRunsOut();
     if (const auto status = shoeshop::answerCommandLine(argc, argv))
         return *status;
+    const shoeshop::platform::RunningMark running;
     std::optional<shoeshop::WindowSystemStart> windowSystemStart(std::in_place);
     QApplication app(argc, argv);
     windowSystemStart.reset();

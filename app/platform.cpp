@@ -7,7 +7,8 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 
-#include <cstdio>
+#include <io.h>
+
 #include <string>
 #endif
 
@@ -64,11 +65,51 @@ void useParentConsole()
 #endif
 }
 
+void print(std::FILE *stream, const QString &text)
+{
+#ifdef Q_OS_WIN
+    // A console shows bytes in its code page (850 or 437, say), not UTF-8; written as characters,
+    // "ÄÖÜ" shows as cmd.exe's dir shows it, whatever the code page. WriteConsoleW itself tells
+    // a console: the handle useParentConsole opens on one may only be written, which
+    // GetConsoleMode refuses.
+    std::fflush(stream);
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+    if (handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_CHAR) {
+        QString lines = text;
+        lines.replace(u'\n', u"\r\n"_s);
+        const std::wstring wide = lines.toStdWString();
+        DWORD written = 0;
+        if (::WriteConsoleW(handle, wide.data(), DWORD(wide.size()), &written, nullptr))
+            return;
+    }
+#endif
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+RunningMark::RunningMark()
+{
+#ifdef Q_OS_WIN
+    // Several may run at once (the mutex is only opened then): each holds it while it runs.
+    const std::wstring name =
+        (u"Global\\"_s + QStringLiteral(SHOESHOP_APP_ID) + u".Running"_s).toStdWString();
+    handle_ = ::CreateMutexW(nullptr, FALSE, name.c_str());
+#endif
+}
+
+RunningMark::~RunningMark()
+{
+#ifdef Q_OS_WIN
+    if (handle_)
+        ::CloseHandle(handle_);
+#endif
+}
+
 QString exitStatusNote()
 {
 #ifdef Q_OS_WIN
-    return u"Typed in cmd.exe, the program is not waited for, so %ERRORLEVEL% is not its status;\n"
-           "it is after start /wait shoeshop.exe [OPTION], or in a batch file.\n"_s;
+    return u"Typed in cmd.exe, the program is not waited for, so %ERRORLEVEL% is not its\n"
+           "status; it is after start /wait shoeshop.exe [OPTION], or in a batch file.\n"_s;
 #else
     return QString();
 #endif

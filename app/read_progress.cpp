@@ -1,5 +1,7 @@
 #include "app/read_progress.h"
 
+#include "app/platform.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -73,8 +75,7 @@ std::unique_ptr<QDialog> makeProgressWindow(const QString &path, QProgressBar *&
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, window.get(), &QDialog::reject);
     QObject::connect(window.get(), &QDialog::rejected, window.get(), [path] {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(catalogue::cancelledError(path)));
-        std::fflush(stderr);
+        platform::print(stderr, catalogue::cancelledError(path) + u'\n');
         std::_Exit(1);
     });
     return window;

@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include "app/application.h"
+#include "app/platform.h"
 #include "app/read_progress.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_file.h"
@@ -38,10 +39,8 @@ std::optional<StartUpFailure> readCatalogue(BrandList &list, const QString &cata
     const catalogue::BytesRead file = readShowingProgress(cataloguePath);
     if (!file.ok())
         return StartUpFailure{file.error, file.failure, file.path, file.at, file.target};
-    if (!file.warning.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(file.warning));
-        std::fflush(stderr);
-    }
+    if (!file.warning.isEmpty())
+        platform::print(stderr, file.warning + u'\n');
     QStringList brands;
     // Only the program's own code is unwound: the list, Qt's, takes the brands below.
     try {
@@ -65,11 +64,9 @@ std::optional<StartUpFailure> readCatalogue(BrandList &list, const QString &cata
 // Standard error always; a dialog too where somebody can see it, with the paths kept whole.
 void tellStartUpFailure(const QString &error, const QString &advice, const QStringList &paths = {})
 {
-    if (advice.isEmpty())
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
-    else
-        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(error), qUtf8Printable(advice));
-    std::fflush(stderr);
+    // Written as the console shows it: the sample's folder may hold ÄÖÜ.
+    shoeshop::platform::print(stderr,
+                              error + u'\n' + (advice.isEmpty() ? QString() : advice + u'\n'));
     // Nobody could answer a dialog on these platforms: standard error is all there is.
     const QString platform = QGuiApplication::platformName();
     if (platform == u"offscreen"_s || platform == u"minimal"_s)

@@ -107,6 +107,13 @@ QStringList caseInsensitiveMatches(const QString &directory, const QString &name
     return matches;
 }
 
+// Why a read failed: its kind, and its reason in words.
+struct Problem
+{
+    Failure kind = Failure::None;
+    QString reason;
+};
+
 #ifndef Q_OS_WIN
 
 QString notRegularReason(mode_t mode)
@@ -122,21 +129,15 @@ QString notRegularReason(mode_t mode)
     return QStringLiteral("not a regular file");
 }
 
-// Reads at most `size` bytes, the size when the file was opened: a file that grows while it is
-// read is read as it was. Files that report no size (in /proc, say) are read to their end, a part
-// at a time, up to one byte more than a catalogue holds. Returns the reason of a failure, or an
-// empty string.
-struct Problem
-{
-    Failure kind = Failure::None;
-    QString reason;
-};
-
 Problem tooLarge(qsizetype size, bool utf16)
 {
     return {Failure::TooLarge, tooLargeReason(size, utf16)};
 }
 
+// Reads at most `size` bytes, the size when the file was opened: a file that grows while it is
+// read is read as it was. Files that report no size (in /proc, say) are read to their end, a part
+// at a time, up to one byte more than a catalogue holds. Returns the reason of a failure, or an
+// empty string.
 Problem readOpenFile(int fd, qsizetype size, QByteArray &bytes, const ReadProgress &progress)
 {
     if (size > MaxBytes) { // only a UTF-16 file may be larger: its mark tells
@@ -246,6 +247,29 @@ Failure openFailureOf(const QString &path)
     return Failure::Other;
 }
 
+// A read that failed once the file was open: where another program locked the bytes
+// (LockFileEx, which Windows enforces on every other handle), reading them again gives the code
+// that tells so, and its words. Anything else is the disk or the share, as before.
+Problem readFailureOf(const QString &path, qint64 offset, const QString &reason)
+{
+    const HANDLE handle = ::CreateFileW(
+        reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {Failure::Broken, reason};
+    char byte = 0;
+    DWORD count = 0;
+    LARGE_INTEGER at;
+    at.QuadPart = offset;
+    const bool read = ::SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) &&
+                      ::ReadFile(handle, &byte, 1, &count, nullptr);
+    const DWORD code = read ? ERROR_SUCCESS : ::GetLastError();
+    ::CloseHandle(handle);
+    if (!read && failureOfSystemError(int(code)) == Failure::Held)
+        return {Failure::Held, qt_error_string(int(code))};
+    return {Failure::Broken, reason};
+}
+
 BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
 {
     BytesRead result;
@@ -255,8 +279,9 @@ BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
         return result;
     };
     const QFileInfo info(path);
+    // Windows' words: a folder, as Explorer names it.
     if (info.isDir())
-        return fail(Failure::NotAFile, QStringLiteral("Is a directory"));
+        return fail(Failure::NotAFile, QStringLiteral("It is a folder, not a file."));
     if (info.exists() && !info.isFile())
         return fail(Failure::NotAFile, QStringLiteral("not a regular file"));
     QFile file(path);
@@ -281,9 +306,11 @@ BytesRead readRegularFile(const QString &path, const ReadProgress &progress)
     qsizetype used = 0;
     while (used < size) {
         const qint64 count = file.read(bytes.data() + used, std::min(size - used, Part));
-        // Opened, and then the disk or the share failed: whatever the code, it is there.
-        if (count < 0)
-            return fail(Failure::Broken, file.errorString());
+        // Opened, and then the disk or the share failed, or another program locked the bytes.
+        if (count < 0) {
+            const Problem problem = readFailureOf(path, used, file.errorString());
+            return fail(problem.kind, problem.reason);
+        }
         if (count == 0) // the file was cut short meanwhile
             break;
         used += count;

@@ -34,35 +34,26 @@ install(FILES ${SHOESHOP_FONT} DESTINATION ${CMAKE_INSTALL_BINDIR}/fonts)
 install(FILES ${SHOESHOP_FONT_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_BINDIR}/fonts
         RENAME Quicksand-copyright.txt)
 
+# The installer's script is this project's own (NSIS.template.in, which CPack finds on the
+# module path), with the staged files listed for it by nsis-files.cmake.
 set(CPACK_GENERATOR NSIS)
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/nsis-files.cmake)
 set(CPACK_PACKAGE_NAME shoeshop)
 set(CPACK_PACKAGE_VENDOR "${SHOESHOP_VENDOR}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Counter program for taking athletic shoe orders")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "${SHOESHOP_DISPLAY_NAME}")
-# The Add/Remove entry's key, without the version (CPack's default has it), so that the next
-# version's installer finds this one's entry, and removes this install before its own.
+# The Add/Remove entry's key, without the version, so that the next version's installer finds
+# this one's entry.
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${SHOESHOP_DISPLAY_NAME}")
-set(CPACK_PACKAGE_EXECUTABLES shoeshop "${SHOESHOP_DISPLAY_NAME}") # the Start menu's entry
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_PACKAGE_NAME "${SHOESHOP_DISPLAY_NAME}")
 set(CPACK_NSIS_DISPLAY_NAME "${SHOESHOP_DISPLAY_NAME}")
-set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY ${CMAKE_INSTALL_BINDIR})
-# The Add/Remove entry's icon is the program's own (app/windows/). CPack reads its settings
-# once more, so its backslash is written twice over.
-set(SHOESHOP_PROGRAM "${CMAKE_INSTALL_BINDIR}\\shoeshop.exe")
-set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\shoeshop.exe")
-# CPack's own removal of an earlier install waits on a dialog when the earlier uninstaller is
-# gone, even in a silent run; shoeshop.nsh does it instead, at the start of the install.
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL OFF)
-configure_file(shoeshop.nsh.in shoeshop.nsh @ONLY)
-# A 64-bit program: a 64-bit installer, into the 64-bit Program Files.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode
-!include '${CMAKE_CURRENT_BINARY_DIR}/shoeshop.nsh'")
-set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "Call ShoeShopPrepare")
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "Call ShoeShopCompleteEntry")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Push $INSTDIR
-Call un.ShoeShopWaitUntilClosed")
+set(CPACK_SHOESHOP_APP_ID "${SHOESHOP_APP_ID}")
+set(CPACK_SHOESHOP_PROGRAM "${CMAKE_INSTALL_BINDIR}\\shoeshop.exe")
+set(CPACK_SHOESHOP_PROGRAM_SLASHED "${CMAKE_INSTALL_BINDIR}/shoeshop.exe")
+set(CPACK_SHOESHOP_ICON "${PROJECT_BINARY_DIR}/app/shoeshop.ico") # app/windows/resources.cmake
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE CPACK_SHOESHOP_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+set(CPACK_SHOESHOP_SIGN ${CMAKE_CURRENT_SOURCE_DIR}/sign)
 include(CPack)

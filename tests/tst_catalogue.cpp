@@ -225,6 +225,7 @@ private Q_SLOTS:
     void readFileReadsAFileThatReportsNoSize();
     void everyFailureHasItsKind_data();
     void everyFailureHasItsKind();
+    void aLockedCatalogueIsHeldByAnotherProgram();
     void systemErrorsHaveTheirKind_data();
     void systemErrorsHaveTheirKind();
     void progressMovesAsThePartsCome();
@@ -489,10 +490,12 @@ void TestCatalogue::readFileReadsOrExplains_data()
     const QString noSuchFile = qt_error_string(ERROR_FILE_NOT_FOUND);
     const QString noSuchFolder = qt_error_string(ERROR_PATH_NOT_FOUND);
     const QString notAFolder = noSuchFolder;
+    const QString aFolder = u"It is a folder, not a file."_s; // Windows calls them folders
 #else
     const QString noSuchFile = u"No such file or directory"_s;
     const QString noSuchFolder = noSuchFile;
     const QString notAFolder = u"Not a directory"_s;
+    const QString aFolder = u"Is a directory"_s;
 #endif
 
     QTest::newRow("a file is read")
@@ -511,15 +514,14 @@ void TestCatalogue::readFileReadsOrExplains_data()
         << QList<Node>{file(u"VBFiles"_s, "Nike"_ba)} << shoes << shoes << notAFolder
         << QList<QByteArray>{};
     QTest::newRow("a directory") << QList<Node>{node(shoes, Kind::Directory)} << shoes << shoes
-                                 << u"Is a directory"_s << QList<QByteArray>{};
+                                 << aFolder << QList<QByteArray>{};
     QTest::newRow("every component matched without regard to case")
         << QList<Node>{file(u"vbfiles/VPROG1/shoes.txt"_s, "Nike"_ba)} << shoes
         << resolvedHere(shoes, u"vbfiles/VPROG1/shoes.txt"_s) << QString()
         << QList<QByteArray>{"Nike"_ba};
     QTest::newRow("a directory matched without regard to case is named in the error")
         << QList<Node>{node(u"vbfiles/vprog1/shoes.txt"_s, Kind::Directory)} << shoes
-        << resolvedHere(shoes, u"vbfiles/vprog1/shoes.txt"_s) << u"Is a directory"_s
-        << QList<QByteArray>{};
+        << resolvedHere(shoes, u"vbfiles/vprog1/shoes.txt"_s) << aFolder << QList<QByteArray>{};
 
     // The limit counts the fields, by the rules above: blank lines add no brand, and a line may
     // hold several.
@@ -760,6 +762,46 @@ void TestCatalogue::everyFailureHasItsKind()
     };
     QCOMPARE(read.at, there(at));
     QCOMPARE(read.target, there(target));
+}
+
+// Another program shares the catalogue but locks its bytes (LockFileEx): it opens, and Windows
+// fails the read. That is the other program's doing, not the disk's or the share's.
+void TestCatalogue::aLockedCatalogueIsHeldByAnotherProgram()
+{
+#ifndef Q_OS_WIN
+    QSKIP("locks that fail another's read are Windows'");
+#else
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString path = QDir(temporary.path()).filePath(u"Shoes.Txt"_s);
+    QVERIFY(lay(QDir(temporary.path()), file(u"Shoes.Txt"_s, "Nike\r\nPuma\r\n"_ba)));
+    const auto open = [&] {
+        return ::CreateFileW(
+            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+            GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+            OPEN_EXISTING, 0, nullptr);
+    };
+    const HANDLE locker = open();
+    QVERIFY(locker != INVALID_HANDLE_VALUE);
+    const auto release = qScopeGuard([&] { ::CloseHandle(locker); });
+    OVERLAPPED whole = {};
+    QVERIFY(::LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                         MAXDWORD, &whole));
+    // Wine keeps the lock but lets every other handle read through it.
+    const HANDLE other = open();
+    char byte = 0;
+    DWORD count = 0;
+    const bool enforced = !::ReadFile(other, &byte, 1, &count, nullptr);
+    ::CloseHandle(other);
+    if (!enforced)
+        QSKIP("this Windows (Wine) does not enforce LockFileEx on other handles; Windows does");
+
+    const BytesRead read = readBytes(path);
+    QCOMPARE(int(read.failure), int(Failure::Held));
+    QCOMPARE(read.error,
+             u"Cannot read the brand catalogue \"%1\": %2"_s.arg(
+                 QDir::toNativeSeparators(path), qt_error_string(ERROR_LOCK_VIOLATION)));
+#endif
 }
 
 // The system's codes for a failed open, on Linux and on Windows: a row a kind.

@@ -5,6 +5,7 @@
 #include "virtual_display.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -151,6 +152,23 @@ private Q_SLOTS:
         lines.removeIf([](const QString &line) { return line.startsWith(u"QStandardPaths:"_s); });
         QCOMPARE(lines.value(0), firstLine);
         QVERIFY2(answer.contains(alsoSays), qPrintable(answer));
+    }
+
+    // A line of 80 characters or more wraps on an 80-column console (cmd.exe's, a terminal's),
+    // and the next line then starts halfway. A path may be longer; it stands alone, indented.
+    void helpFitsAnEightyColumnConsole()
+    {
+        QProcess program;
+        program.start(QStringLiteral(SHOESHOP_BINARY), {u"--help"_s});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), 0);
+        const QString help = QString::fromUtf8(program.readAllStandardOutput()).remove(u'\r');
+        QVERIFY(help.count(u'\n') > 10);
+        for (const QString &line : help.split(u'\n')) {
+            const bool aPathAlone =
+                line.startsWith(u"  "_s) && QFileInfo::exists(line.mid(2)) && line.size() > 2;
+            QVERIFY2(line.size() < 80 || aPathAlone, qPrintable(u"too wide: "_s + line));
+        }
     }
 
     void windowClassIsTheMenuEntrysStartupClass()
