@@ -97,6 +97,7 @@ public:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address_);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
         env.remove(u"AT_SPI_BUS_ADDRESS"_s);
         env.remove(u"DISPLAY"_s);
         launcher_.setProcessEnvironment(env);
@@ -142,9 +143,13 @@ public:
     }
 
     QString sessionAddress() const { return address_; }
+    QString runtimeFolder() const { return runtime_.path(); }
     QDBusConnection &bus() { return *bus_; }
 
 private:
+    // The launcher puts the accessibility bus's socket in the user's runtime folder, the same
+    // for every run of this test on the machine: another clone's run took this one's bus.
+    QTemporaryDir runtime_;
     QProcess session_;
     QProcess launcher_;
     QString address_;
@@ -435,6 +440,7 @@ class TestScreenReader : public QObject
         listener_->events.clear();
         QProcessEnvironment env = display_->environment();
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, buses_->sessionAddress());
+        env.insert(u"XDG_RUNTIME_DIR"_s, buses_->runtimeFolder());
         env.remove(u"AT_SPI_BUS_ADDRESS"_s);
         env.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
         program_ = std::make_unique<QProcess>();
