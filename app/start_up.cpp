@@ -99,6 +99,7 @@ public:
             }
         }
         installEventFilter(this);
+        useOwnAccessibleInterface();
         // Where a label's own copy (its menu's, or the selection X11 keeps as it is made) takes
         // what it shows, the plain text takes its place.
         for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
@@ -132,6 +133,8 @@ protected:
     }
 
 private:
+    void useOwnAccessibleInterface();
+
     const ShownText *shownIn(const QLabel *label) const
     {
         if (label->text().isEmpty())
@@ -197,6 +200,17 @@ public:
         }
     }
 };
+
+// Qt 6.8 makes the message box's interface as the message box is built, before this dialog is
+// one: that interface gives way to the dialog's own.
+void StartUpDialog::useOwnAccessibleInterface()
+{
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this);
+    if (made && !dynamic_cast<AccessibleStartUpDialog *>(made)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        QAccessible::queryAccessibleInterface(this);
+    }
+}
 
 QAccessibleInterface *startUpDialogFactory(const QString &, QObject *object)
 {
@@ -493,9 +507,11 @@ QString adviceFor(const StartUpFailure &failure, const QString &sample)
                    u" is a folder, where the catalogue file should be (the catalogue may be in "
                    "it). "_s +
                    putTheCatalogueThere(path, sample, u"move that folder aside"_s,
-                                        command(moveAside(path)));
+                                        command(moveAside(path))) +
+                   u'\n' + whatItIs;
         return where + u" is not a file, but a device, a pipe or a socket. "_s +
-               putTheCatalogueThere(path, sample, u"remove it"_s, command(remove(path)));
+               putTheCatalogueThere(path, sample, u"remove it"_s, command(remove(path))) + u'\n' +
+               whatItIs;
     case Denied:
         return u"Your user account may not read the catalogue, or a folder on its way. Whoever "
                "looks after this computer, or the share it lies on, must let you read them."_s +
