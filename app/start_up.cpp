@@ -96,10 +96,7 @@ public:
             }
         }
         installEventFilter(this);
-        // Qt 6.8 makes the box's accessible interface while the box is being built, when it is
-        // a plain message box still, and keeps it: dropped, the next one asked for is ours.
-        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        useOwnAccessibleInterface();
         // Where a label's own copy (its menu's, or the selection X11 keeps as it is made) takes
         // what it shows, the plain text takes its place.
         for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
@@ -133,6 +130,8 @@ protected:
     }
 
 private:
+    void useOwnAccessibleInterface();
+
     const ShownText *shownIn(const QLabel *label) const
     {
         if (label->text().isEmpty())
@@ -198,6 +197,17 @@ public:
         }
     }
 };
+
+// Qt 6.8 makes the message box's interface as the message box is built, before this dialog is
+// one: that interface gives way to the dialog's own.
+void StartUpDialog::useOwnAccessibleInterface()
+{
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this);
+    if (made && !dynamic_cast<AccessibleStartUpDialog *>(made)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        QAccessible::queryAccessibleInterface(this);
+    }
+}
 
 QAccessibleInterface *startUpDialogFactory(const QString &, QObject *object)
 {
@@ -497,7 +507,8 @@ QString adviceFor(const StartUpFailure &failure, const QString &sample)
                                         command(moveAside(path))) +
                    u'\n' + whatItIs;
         return where + u" is not a file, but a device, a pipe or a socket. "_s +
-               putTheCatalogueThere(path, sample, u"remove it"_s, command(remove(path)));
+               putTheCatalogueThere(path, sample, u"remove it"_s, command(remove(path))) + u'\n' +
+               whatItIs;
     case Denied:
         return u"Your user account may not read the catalogue, or a folder on its way. Whoever "
                "looks after this computer, or the share it lies on, must let you read them."_s +
