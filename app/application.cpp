@@ -107,7 +107,8 @@ QString usage()
            "\n"
            "Exit status:\n"
            "  0  the window was closed, or the help or the version was shown\n"
-           "  1  the catalogue could not be read, or no display is available\n"
+           "  1  the catalogue could not be read, no display is available, or memory or open\n"
+           "     files ran short\n"
            "  2  the command line was not understood\n"_s +
            platform::exitStatusNote();
 }

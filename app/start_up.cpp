@@ -96,6 +96,10 @@ public:
             }
         }
         installEventFilter(this);
+        // Qt 6.8 makes the box's accessible interface while the box is being built, when it is
+        // a plain message box still, and keeps it: dropped, the next one asked for is ours.
+        if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(this))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         // Where a label's own copy (its menu's, or the selection X11 keeps as it is made) takes
         // what it shows, the plain text takes its place.
         for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {

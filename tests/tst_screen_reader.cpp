@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,8 @@ enum Role : uint {
     RoleNotification = 101,
 };
 constexpr uint StateShowing = 25;
+constexpr uint RelationLabelFor = 1;
+constexpr uint RelationLabelledBy = 2;
 
 const QString Registry = u"org.a11y.atspi.Registry"_s;
 const QString AccessibleInterface = u"org.a11y.atspi.Accessible"_s;
@@ -94,6 +97,7 @@ public:
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, address_);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
         env.remove(u"AT_SPI_BUS_ADDRESS"_s);
         env.remove(u"DISPLAY"_s);
         launcher_.setProcessEnvironment(env);
@@ -139,9 +143,13 @@ public:
     }
 
     QString sessionAddress() const { return address_; }
+    QString runtimeFolder() const { return runtime_.path(); }
     QDBusConnection &bus() { return *bus_; }
 
 private:
+    // The launcher puts the accessibility bus's socket in the user's runtime folder, the same
+    // for every run of this test on the machine: another clone's run took this one's bus.
+    QTemporaryDir runtime_;
     QProcess session_;
     QProcess launcher_;
     QString address_;
@@ -331,6 +339,52 @@ class TestScreenReader : public QObject
         arg >> words;
         return state / 32 < uint(words.size()) && (words[state / 32] >> (state % 32)) & 1;
     }
+    // The objects under `root` and `root` itself, depth first.
+    QList<Ref> everything(const Ref &root)
+    {
+        QList<Ref> all{root};
+        for (const Ref &child : children(root))
+            all += everything(child);
+        return all;
+    }
+    // A text the bridge gives of an object, by its property's name.
+    QString property(const Ref &ref, const QString &name)
+    {
+        const QDBusMessage reply =
+            call(ref, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {AccessibleInterface, name});
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+    }
+    // The objects the relation of that type ties the object to.
+    QList<Ref> related(const Ref &ref, uint type)
+    {
+        const auto arg = call(ref, AccessibleInterface, u"GetRelationSet"_s)
+                             .arguments()
+                             .value(0)
+                             .value<QDBusArgument>();
+        QList<Ref> refs;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            uint each = 0;
+            arg.beginStructure();
+            arg >> each;
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                Ref target;
+                QDBusObjectPath path;
+                arg.beginStructure();
+                arg >> target.service >> path;
+                arg.endStructure();
+                target.path = path.path();
+                if (each == type)
+                    refs << target;
+            }
+            arg.endArray();
+            arg.endStructure();
+        }
+        arg.endArray();
+        return refs;
+    }
+
     // The first object under `root`, depth first, with the role and name that shows: the
     // children's style boxes bear the adult ones' names under them.
     std::optional<Ref> find(const Ref &root, uint wanted, const QString &wantedName)
@@ -376,14 +430,17 @@ class TestScreenReader : public QObject
             .toBool();
     }
 
-    // The real program, on the display, with the buses; its window active, as a person's is.
+    // The real program, on the display, with the buses; its window active, as a person's is:
+    // the window whose title holds `title`.
     void startProgram(const QString &catalogue = QStringLiteral(SHOESHOP_TESTS_DIR
-                                                                "/../scripts/sample-catalogue.txt"))
+                                                                "/../scripts/sample-catalogue.txt"),
+                      const QString &title = u"TARVELLINO"_s)
     {
         stopProgram();
         listener_->events.clear();
         QProcessEnvironment env = display_->environment();
         env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, buses_->sessionAddress());
+        env.insert(u"XDG_RUNTIME_DIR"_s, buses_->runtimeFolder());
         env.remove(u"AT_SPI_BUS_ADDRESS"_s);
         env.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
         program_ = std::make_unique<QProcess>();
@@ -391,7 +448,7 @@ class TestScreenReader : public QObject
         program_->start(QStringLiteral(SHOESHOP_TESTS_DIR "/with-catalogue"),
                         {catalogue, QStringLiteral(SHOESHOP_BINARY)});
         QVERIFY(program_->waitForStarted());
-        const QByteArray window = display_->waitForWindow(u"TARVELLINO"_s);
+        const QByteArray window = display_->waitForWindow(title);
         if (test::VirtualDisplay::noPrivateView(*program_))
             SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
         QVERIFY2(!window.isEmpty(), "the window did not appear");
@@ -420,6 +477,22 @@ class TestScreenReader : public QObject
         if (!program_->waitForFinished(5000))
             program_->kill();
         program_.reset();
+    }
+
+    // Waits until every event the program sent before now has been heard, so that none of an
+    // earlier step's comes in later among those a step looks for (after a clear, say): the
+    // program's answer to a call follows them, and both reach this thread in the order they
+    // came. The test's own calls wait for their answers without taking in the events meanwhile.
+    void hearEverythingSentSoFar()
+    {
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            app_, root().path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+        ask << AccessibleInterface << u"Name"_s;
+        QDBusPendingCallWatcher answer(buses_->bus().asyncCall(ask, 20000));
+        bool answered = false;
+        connect(&answer, &QDBusPendingCallWatcher::finished, this,
+                [&answered] { answered = true; });
+        QVERIFY2(QTest::qWaitFor([&] { return answered; }, 20000), "the program did not answer");
     }
 
     // Waits for the first event of the type, detail 1, from an object with the role, among those
@@ -493,6 +566,7 @@ class TestScreenReader : public QObject
         // The program asks about each key in turn and acts on those let pass in the order they
         // came, so once Down has moved the brand the kept Enter would have pressed CALCULATE. No
         // call of the test's may wait meanwhile: the registry's questions must find it listening.
+        hearEverythingSentSoFar();
         const qsizetype heard = listener_->events.size();
         QVERIFY(display_->xdotool({u"key"_s, u"KP_Enter"_s, u"Down"_s}));
         QVERIFY2(QTest::qWaitFor([&] { return claim.heard.size() >= 4; }, 10000),
@@ -506,6 +580,7 @@ class TestScreenReader : public QObject
             return;
         }
 
+        hearEverythingSentSoFar();
         const qsizetype beforeReturn = listener_->events.size();
         QVERIFY(display_->xdotool({u"key"_s, u"Return"_s}));
         QVERIFY2(waitForEvent(u"showing"_s, RoleNotification, beforeReturn),
@@ -557,9 +632,16 @@ private Q_SLOTS:
             startProgram();
             if (QTest::currentTestFailed())
                 return;
-            // The list, which has the focus, says its prompt.
-            QVERIFY(find(root(), RoleList, u"CHOOSE YOUR SHOE BRAND:"_s));
+            // The list, which has the focus, says its prompt, and is labelled by it.
+            const auto list = find(root(), RoleList, u"CHOOSE YOUR SHOE BRAND:"_s);
+            QVERIFY(list);
+            const QList<Ref> labels = related(*list, RelationLabelledBy);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(name(labels.first()), u"CHOOSE YOUR SHOE BRAND:"_s);
+            QCOMPARE(related(labels.first(), RelationLabelFor), QList<Ref>{*list});
         }
+        if (!key.isEmpty())
+            hearEverythingSentSoFar();
         const qsizetype heard = key.isEmpty() ? 0 : listener_->events.size();
         if (!key.isEmpty())
             QVERIFY(display_->xdotool({u"key"_s, key}));
@@ -604,11 +686,40 @@ private Q_SLOTS:
         for (const auto &[keys, brand] : steps) {
             // Letters typed within 400 ms of each other make one search in the program.
             QTest::qWait(600);
+            hearEverythingSentSoFar();
             const qsizetype heard = listener_->events.size();
             QVERIFY(display_->xdotool(QStringList{u"key"_s} + keys.split(u' ')));
             const auto focus = waitForEvent(u"focused"_s, RoleListItem, heard);
             QVERIFY2(focus, qPrintable(keys + u" moved to no row"_s));
             QCOMPARE(name(focus->source), brand);
+        }
+    }
+
+    // The message that ends a start-up without a catalogue is read as it is written: a reader
+    // spelt out, letter by letter, a path that held a word joiner between every two of its
+    // letters.
+    void theStartUpMessageIsReadAsWritten()
+    {
+        startProgram(u"none"_s, u"Shoe Shop"_s);
+        if (QTest::currentTestFailed())
+            return;
+        const auto cleanup = qScopeGuard([this] { stopProgram(); });
+        QStringList read;
+        for (const Ref &each : everything(root())) {
+            // HelpText is Qt 6.8's; Qt 6.4's bridge gives none.
+            for (const QString &text : {u"Name"_s, u"Description"_s, u"HelpText"_s})
+                read << property(each, text);
+        }
+        const QString place = u"/VBFiles/VProg1/Shoes.Txt"_s;
+        QVERIFY2(std::any_of(read.begin(), read.end(),
+                             [&](const QString &text) {
+                                 return text.startsWith(u"Cannot read the brand catalogue \""_s +
+                                                        place + u'"');
+                             }),
+                 qPrintable(read.join(u" | "_s)));
+        for (const QString &text : std::as_const(read)) {
+            for (const char16_t added : {u'\u2060', u'\u200B', u'\u00A0'})
+                QVERIFY2(!text.contains(QChar(added)), qPrintable(text));
         }
     }
 
@@ -662,6 +773,7 @@ private Q_SLOTS:
             return;
         const auto calculate = find(root(), RolePushButton, u"CALCULATE"_s);
         QVERIFY(calculate);
+        hearEverythingSentSoFar();
         listener_->events.clear();
         // The answer to the Press leaves once its handler, pause included, has returned; what is
         // heard before the answer left during the pause. Both reach this thread in the order
