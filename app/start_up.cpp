@@ -554,11 +554,13 @@ ShownText shownWithPaths(const QString &text, const QStringList &paths)
     // Which characters are a path's, the longest path first where one holds another.
     std::vector<qsizetype> pathEnd(std::size_t(text.size()), -1); // at a path's first character
     std::vector<bool> inPath(std::size_t(text.size()), false);
+    // As given and in the system's own separators: a text may hold either.
     QStringList natives;
     for (const QString &path : paths) {
         if (!path.isEmpty())
-            natives << QDir::toNativeSeparators(path);
+            natives << path << QDir::toNativeSeparators(path);
     }
+    natives.removeDuplicates();
     std::sort(natives.begin(), natives.end(),
               [](const QString &a, const QString &b) { return a.size() > b.size(); });
     for (const QString &native : std::as_const(natives)) {
