@@ -1,7 +1,7 @@
 // The bare reference for bench/click-ratio: a Qt window of the program's size whose push button
 // shows or hides a label, the button where the program has RE-ORDER and the label where it shows
 // the total, in the window's face. With --darker, under qt6ct's darker scheme.
-#include "bench/darker_palette.h"
+#include "tests/darker_palette.h"
 #include "window/layout.h"
 #include "window/units.h"
 

@@ -64,20 +64,11 @@ Point centre(QRect r)
     return {r.left() + r.width() / 2, r.top() + r.height() / 2};
 }
 
-QRect windowRect(QStringView name, int index = layout::NoIndex)
-{
-    const layout::ControlSpec &spec = layout::control(name, index);
-    QRect r = toPixels(spec.rect);
-    if (!spec.container.isEmpty())
-        r.translate(toPixels(layout::control(spec.container).rect).topLeft());
-    return r;
-}
-
 // Row ROW of the brand list, in its upper half: rows are the window face's line spacing apart,
 // between one and a half and two times its pixel size apart here whichever face stands in.
 Point brandRow(int row)
 {
-    const QRect list = windowRect(u"lstBrands");
+    const QRect list = layout::onWindow(u"lstBrands");
     const int pitch = layout::pixelSize(layout::FontRole::Window) * 5 / 4;
     return {list.left() + list.width() / 3, list.top() + 2 + pitch * row + pitch / 2};
 }
@@ -98,17 +89,17 @@ std::vector<Step> orderSteps(int repetition)
     return {
         // A brand is chosen as the button goes down.
         {"brand", brandRow(even ? 0 : 1), Acts::OnPress},
-        {"size", intoCaption(windowRect(u"optSize", even ? 0 : 1)), Acts::OnRelease},
-        {"style", intoCaption(windowRect(u"chkAdult", even ? 3 : 4)), Acts::OnRelease},
-        {"quantity", intoCaption(windowRect(u"optAmount", even ? 2 : 1)), Acts::OnRelease},
-        {"total", centre(windowRect(u"cmdCalculate")), Acts::OnRelease, true},
-        {"re-order", centre(windowRect(u"cmdReorder")), Acts::OnRelease},
+        {"size", intoCaption(layout::onWindow(u"optSize", even ? 0 : 1)), Acts::OnRelease},
+        {"style", intoCaption(layout::onWindow(u"chkAdult", even ? 3 : 4)), Acts::OnRelease},
+        {"quantity", intoCaption(layout::onWindow(u"optAmount", even ? 2 : 1)), Acts::OnRelease},
+        {"total", centre(layout::onWindow(u"cmdCalculate")), Acts::OnRelease, true},
+        {"re-order", centre(layout::onWindow(u"cmdReorder")), Acts::OnRelease},
     };
 }
 
 std::vector<Step> bareSteps()
 {
-    const Point button = centre(windowRect(u"cmdReorder"));
+    const Point button = centre(layout::onWindow(u"cmdReorder"));
     return {{"show", button, Acts::OnRelease}, {"hide", button, Acts::OnRelease}};
 }
 

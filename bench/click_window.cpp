@@ -6,7 +6,7 @@
 // that the program's own steps are measured against.
 #include "app/application.h"
 #include "app/main_window.h"
-#include "bench/darker_palette.h"
+#include "tests/darker_palette.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -22,20 +22,10 @@ using namespace shoeshop;
 
 namespace {
 
-// A control's rectangle on the window, in pixels, wherever its frame puts it.
-QRect onWindow(QStringView name, int index = layout::NoIndex)
-{
-    const layout::ControlSpec &spec = layout::control(name, index);
-    QRect r = toPixels(spec.rect);
-    if (!spec.container.isEmpty())
-        r.translate(toPixels(layout::control(spec.container).rect).topLeft());
-    return r;
-}
-
 // A point on the coloured band that a backdrop shows around what it holds.
 QPoint onBand(QStringView backdrop)
 {
-    const QRect r = onWindow(backdrop);
+    const QRect r = layout::onWindow(backdrop);
     return {r.left() + 4, r.center().y()};
 }
 
@@ -43,14 +33,14 @@ QPoint onBand(QStringView backdrop)
 // rectangle takes the click.
 QPoint besideCaption(QStringView name, int index)
 {
-    const QRect r = onWindow(name, index);
+    const QRect r = layout::onWindow(name, index);
     return {r.right() - 2, r.center().y()};
 }
 
 // Inside a label, clear of its text, which is centred from the top.
 QPoint labelCorner(QStringView label)
 {
-    const QRect r = onWindow(label);
+    const QRect r = layout::onWindow(label);
     return {r.left() + 1, r.bottom() - 1};
 }
 
@@ -129,17 +119,18 @@ private Q_SLOTS:
 
         // Mapped is not painted: on a busy machine the first shot can come before the first
         // paint, so wait for the opening state before reading the surface's colour from it.
-        expect(display, window,
-               {{"brand prompt", labelCorner(u"lblBrand"), Red},
-                {"brand list", onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow}});
+        expect(
+            display, window,
+            {{"brand prompt", labelCorner(u"lblBrand"), Red},
+             {"brand list", layout::onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow}});
         const QImage first = shoot(display, window);
         QCOMPARE(first.size(), QSize(733, 499));
         const QColor face = first.pixelColor(5, 495); // bare surface, bottom left
-        const QPoint underPicture(onWindow(u"Shape8").center().x(),
-                                  onWindow(u"Shape8").bottom() + 6);
+        const QPoint underPicture(layout::onWindow(u"Shape8").center().x(),
+                                  layout::onWindow(u"Shape8").bottom() + 6);
         QVERIFY(first.pixelColor(underPicture) != face); // the picture covers the clock
 
-        const QRect list = onWindow(u"lstBrands");
+        const QRect list = layout::onWindow(u"lstBrands");
         click(display, window, {list.left() + 30, list.top() + 10});
         expect(display, window,
                {{"size prompt", labelCorner(u"lblSize"), Red},
@@ -152,7 +143,9 @@ private Q_SLOTS:
                 {"buttons' backdrop", onBand(u"Shape6"), Yellow},
                 {"size backdrop", onBand(u"Shape2"), face},
                 {"clock face",
-                 QPoint(onWindow(u"Shape8").left() + 1, onWindow(u"Shape8").center().y()), Blue},
+                 QPoint(layout::onWindow(u"Shape8").left() + 1,
+                        layout::onWindow(u"Shape8").center().y()),
+                 Blue},
                 {"where the picture was", underPicture, face}});
 
         click(display, window, besideCaption(u"chkAdult", 0));
@@ -163,19 +156,19 @@ private Q_SLOTS:
         click(display, window, besideCaption(u"optAmount", 1));
         expect(display, window, {{"quantity backdrop", onBand(u"Shape3"), face}});
 
-        click(display, window, onWindow(u"cmdCalculate").center());
+        click(display, window, layout::onWindow(u"cmdCalculate").center());
         expect(display, window,
                {{"total", labelCorner(u"lblTotalCost"), Yellow},
                 {"thank-you line", labelCorner(u"lblGreeting"), Yellow}});
 
-        click(display, window, onWindow(u"cmdReorder").center());
+        click(display, window, layout::onWindow(u"cmdReorder").center());
         expect(display, window,
-               {{"brand list", onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow},
+               {{"brand list", layout::onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4), Yellow},
                 {"total hidden", labelCorner(u"lblTotalCost"), face},
                 {"brand prompt stays grey", labelCorner(u"lblBrand"), face}});
         QVERIFY(shoot(display, window).pixelColor(underPicture) != face);
 
-        click(display, window, onWindow(u"cmdExit").center());
+        click(display, window, layout::onWindow(u"cmdExit").center());
         QVERIFY(program.waitForFinished(15000));
         QCOMPARE(program.exitCode(), 0);
     }
@@ -220,7 +213,7 @@ private Q_SLOTS:
             SKIP_MISSING(test::PrivateView, test::PrivateViewBroughtBy);
         QVERIFY2(!window.isEmpty(), "the window did not appear");
 
-        const QPoint listCorner = onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4);
+        const QPoint listCorner = layout::onWindow(u"lstBrands").bottomLeft() + QPoint(4, -4);
         expect(display, window, {{"brand list", listCorner, Yellow}});
         const QColor darkFace = shoot(display, window).pixelColor(5, 495);
         QVERIFY(useScheme("airy"));
@@ -234,13 +227,13 @@ private Q_SLOTS:
                  "the program did not take the light scheme");
         expect(display, window, {{"brand list, reloaded", listCorner, Yellow}});
 
-        const QRect list = onWindow(u"lstBrands");
+        const QRect list = layout::onWindow(u"lstBrands");
         click(display, window, {list.left() + 30, list.top() + 10});
         expect(display, window, {{"size prompt", labelCorner(u"lblSize"), Red}});
-        click(display, window, onWindow(u"cmdClear").center());
+        click(display, window, layout::onWindow(u"cmdClear").center());
         expect(display, window, {{"brand list, cleared", listCorner, Yellow}});
 
-        click(display, window, onWindow(u"cmdExit").center());
+        click(display, window, layout::onWindow(u"cmdExit").center());
         QVERIFY(program.waitForFinished(15000));
     }
 };

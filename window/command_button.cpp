@@ -1,5 +1,7 @@
 #include "window/command_button.h"
 
+#include "window/window_style.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -74,10 +76,10 @@ void CommandButton::paintEvent(QPaintEvent *)
     // The style's focus frame is drawn in nearly the highlight face's own colour and tints a red
     // face: a dotted rectangle in black or white stands out on any face.
     if (hasFocus()) {
-        QPen pen(strongestOn(face), FocusMarkWidth, Qt::DotLine);
+        QPen pen(strongestOn(face), WindowStyle::FocusMarkWidth, Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        const qreal inset = 4 + FocusMarkWidth / 2.0;
+        const qreal inset = 4 + WindowStyle::FocusMarkWidth / 2.0;
         painter.drawRect(QRectF(r).adjusted(inset, inset, -inset, -inset));
     }
 }

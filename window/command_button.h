@@ -19,7 +19,6 @@ public:
     Color backColor() const { return back_; }
     // What the caption is drawn in, on the face (setColors() works it out).
     QColor textColor() const { return palette().color(QPalette::ButtonText); }
-    static constexpr int FocusMarkWidth = 2; // pixels
 
 Q_SIGNALS:
     void backColorChanged();

@@ -372,6 +372,15 @@ const ControlSpec &control(QStringView name, int index)
     qFatal("no control %s(%d) in the window's table", qPrintable(name.toString()), index);
 }
 
+QRect onWindow(QStringView name, int index)
+{
+    const ControlSpec &spec = control(name, index);
+    QRect r = toPixels(spec.rect);
+    if (!spec.container.isEmpty())
+        r.translate(toPixels(control(spec.container).rect).topLeft());
+    return r;
+}
+
 QString objectName(const ControlSpec &spec)
 {
     QString name = spec.name.toString();

@@ -98,6 +98,10 @@ std::span<const ControlSpec> controls();
 // The control of that name and index; the table holds it or the program is wrong.
 const ControlSpec &control(QStringView name, int index = NoIndex);
 
+// A control's rectangle on the window, in pixels, wherever its frame puts it: where a person
+// clicks it, as a test or a benchmark does from outside the program.
+QRect onWindow(QStringView name, int index = NoIndex);
+
 // The name a control's widget carries, and tests find it by: its own name, with the index in
 // brackets for a member of an array ("optSize[1]").
 QString objectName(const ControlSpec &spec);

@@ -31,7 +31,7 @@ public:
 
     // Device pixels wide of every edge and focus mark at the painter's scale: one at 1x.
     static int ringWidth(const QPainter &painter);
-    static constexpr int FocusMarkWidth = 2; // pixels, as the push buttons' own
+    static constexpr int FocusMarkWidth = 2; // pixels, the push buttons' and the list's
 };
 
 } // namespace shoeshop

@@ -1,5 +1,6 @@
-// qt6ct's "darker" colour scheme as an application palette, the same colours tests/tst_golden.cpp
-// renders the window under: the theme where working out the controls' colours costs the most.
+// qt6ct's "darker" colour scheme as an application palette: white on a dark grey face, #424245,
+// a darker window and base. tst_golden renders the window under it, and the click benchmark
+// times it, as the theme where working out the controls' colours cost the most.
 #pragma once
 
 #include <QColor>
